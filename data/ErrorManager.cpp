@@ -41,6 +41,9 @@ Wording wording(FileError error, const QString& subject)
         return {QStringLiteral("Posten er slettet på en annen stasjon etter at du leste den!|"
                                "Endringene dine kan ikke lagres."),
                 {}};
+    case FileError::DeletedSinceRead:
+        // Nothing was changed: no word of changes that cannot be stored.
+        return {QStringLiteral("Posten er slettet på en annen stasjon etter at du leste den!"), {}};
     case FileError::StoredByOther:
         return {QStringLiteral("Den nye posten er lagret på en annen stasjon mens du hadde den åpen!|"
                                "Den er beholdt slik den ble lagret der, og ingenting er slettet."),

@@ -10,10 +10,11 @@ enum class FileError {
     DuplicateKey,
     ChangedByOther,
     ChangedNotDeleted, // a delete of a row another station changed since it was read: refused
-    DeletedByOther,
-    StoredByOther, // a new row given up after another station stored into it: kept
-    ParentDeleted, // a record under a row another station deleted: refused
-    ParentChanged, // a record under a row another station gave other links: refused
+    DeletedByOther,    // a change of a row another station deleted: refused
+    DeletedSinceRead, // a row opened, or deleted, that another station deleted: nothing of the user's is lost
+    StoredByOther,    // a new row given up after another station stored into it: kept
+    ParentDeleted,    // a record under a row another station deleted: refused
+    ParentChanged,    // a record under a row another station gave other links: refused
     RestrictedDelete,
     OpenFailed,
     ReadOnly,

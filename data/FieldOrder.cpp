@@ -9,6 +9,8 @@
 
 #include <QScopedValueRollback>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -279,14 +281,18 @@ Result FileManager::readInOrder(const KeyRead& request, std::vector<Record>& row
     // A kept order's own index gives every page as it stands, its terms worked out as the rows were
     // written.
     std::optional<QString> kept;
+    QString memo;
+    bool remembered = false; // found whole by an earlier read, not looked for by this one
     if (byWork && order.kept) {
-        QString memo = s->qualified() + QChar(0x1e) + terms.join(QChar(0x1f));
+        memo = s->qualified() + QChar(0x1e) + terms.join(QChar(0x1f));
         for (const QVariant& v : termBinds)
             memo += QChar(0x1e) + v.toString();
-        if (const auto known = keptOrders_.constFind(memo); known != keptOrders_.cend())
+        if (const auto known = keptOrders_.constFind(memo); known != keptOrders_.cend()) {
             kept = *known;
-        else if ((kept = keptOrder(*s, order)))
+            remembered = true;
+        } else if ((kept = keptOrder(*s, order))) {
             keptOrders_.insert(memo, *kept);
+        }
     }
     if (kept)
         termBinds.clear();
@@ -523,6 +529,8 @@ Result FileManager::readInOrder(const KeyRead& request, std::vector<Record>& row
             binds << termBinds << condBinds << belowBinds;
         }
     }
+    const size_t rowsBefore = rows.size();
+    const size_t placesBefore = places ? places->size() : 0;
     try {
         sqlite::Statement& select = layer_.storage().prepare(sqlText);
         rows.reserve(size_t(std::clamp(request.limit + std::max(before, 0), 0, 1000)));
@@ -562,8 +570,17 @@ Result FileManager::readInOrder(const KeyRead& request, std::vector<Record>& row
         }
         return Result::Ok;
     } catch (const sqlite::SqliteError& e) {
-        return failRead(e, quiet);
+        // The file may have lost the kept order since it was found whole (a copy from before it put back in
+        // its place, its table removed by hand): forgotten, it is looked for again, made again where the file
+        // can take it now, or the rows are sorted here. Asked once more, a read that still fails is told.
+        if (!remembered || e.primaryCode() != SQLITE_ERROR)
+            return failRead(e, quiet);
     }
+    keptOrders_.remove(memo);
+    rows.erase(rows.begin() + qsizetype(rowsBefore), rows.end());
+    if (places)
+        places->erase(places->begin() + qsizetype(placesBefore), places->end());
+    return readInOrder(request, rows, quiet, places, before, placedBefore);
 }
 
 } // namespace eira::data

@@ -655,21 +655,21 @@ Result FileManager::doRemove(bool quiet)
         st.bind(2, buffer_->version);
         st.execute();
         if (layer_.storage().connection().changes() == 0)
-            return failAsOthers(*buffer_, quiet, FileError::ChangedNotDeleted);
+            return failAsOthers(*buffer_, quiet, FileError::ChangedNotDeleted, FileError::DeletedSinceRead);
         return Result::Ok;
     } catch (const sqlite::SqliteError& e) {
         return failWrite(e, FileError::DeleteFailed, *buffer_, quiet);
     }
 }
 
-Result FileManager::failAsOthers(Record& record, bool quiet, FileError changed)
+Result FileManager::failAsOthers(Record& record, bool quiet, FileError changed, FileError gone)
 {
     // The row as stored now: the same row changed, it is read again, as the message says; gone, or another
     // row in its place, it is told as gone.
     Record fresh(table_);
     const Result now = loadPosition(record.position, fresh, true);
     const bool same = now == Result::Ok && sameRowSince(record.version, fresh.version);
-    fail(FileProblem{same ? changed : FileError::DeletedByOther, {}, {}, {}}, quiet);
+    fail(FileProblem{same ? changed : gone, {}, {}, {}}, quiet);
     if (same)
         record = fresh;
     return Result::Failed;

@@ -267,7 +267,8 @@ private:
     Result fail(const FileProblem& problem, bool quiet);
     // A write of `record` that found no row at its position and version: another station's change, which
     // puts the row as stored into `record`, or its delete.
-    Result failAsOthers(Record& record, bool quiet, FileError changed = FileError::ChangedByOther);
+    Result failAsOthers(Record& record, bool quiet, FileError changed = FileError::ChangedByOther,
+                        FileError gone = FileError::DeletedByOther);
     // The table for a write: NotOpen, or Failed (reported) when it opens for reading only.
     Result writeAccess(FileError kind, bool quiet, TableSql*& s);
     Result failWrite(const sqlite::SqliteError& e, FileError kind, const Record& record, bool quiet);

@@ -567,10 +567,12 @@ bool RelationManager::cascadeDelete(int table, const Record& record, const std::
             linkValues(e.relation, sql, record, values);
             if (rel.remove == RelationMode::Restrict) {
                 if (exists(sql, values)) {
-                    const QString children =
-                        child.fileName().isEmpty()
-                            ? child.table().label
-                            : QStringLiteral("%1 (%2)").arg(child.table().label, child.fileName());
+                    // Named as the user knows the register, and by the database file that holds it, which
+                    // he or whoever helps him can find on disk.
+                    const TableName name = child.described();
+                    const QString children = name.file.isEmpty()
+                                                 ? name.label
+                                                 : QStringLiteral("%1 (%2)").arg(name.label, name.file);
                     failWith(FileProblem{FileError::RestrictedDelete, children, {}, {}}, file_);
                     return false;
                 }
@@ -755,20 +757,21 @@ Result RelationManager::remove(bool ask)
         bool done = false;
         if (read == Result::Ok && current.version != buffer.version) {
             // Changed by another station since it was read, it is not the row the user chose to delete; in
-            // its place, another station's row is no row of his at all.
+            // its place, another station's row is no row of his at all, and his is gone already.
             failWith(FileProblem{sameRowSince(buffer.version, current.version) ? FileError::ChangedNotDeleted
-                                                                               : FileError::DeletedByOther,
+                                                                               : FileError::DeletedSinceRead,
                                  {},
                                  {},
                                  {}},
                      file_);
         } else if (read != Result::Ok) {
-            failWith(
-                FileProblem{read == Result::NotFound ? FileError::DeletedByOther : FileError::ChangedByOther,
-                            {},
-                            {},
-                            {}},
-                file_);
+            // Gone already: what the user asked for is done, and nothing of his is lost.
+            failWith(FileProblem{read == Result::NotFound ? FileError::DeletedSinceRead
+                                                          : FileError::ChangedByOther,
+                                 {},
+                                 {},
+                                 {}},
+                     file_);
         } else if (cascadeDelete(file_.table().id, current)) {
             if (file_.writeDelete(current, true) == Result::Ok) {
                 try {
@@ -790,7 +793,7 @@ Result RelationManager::remove(bool ask)
         // A refusal is final; anything else may pass on a second try (a busy file, say).
         const FileError kind = failure_->problem.kind;
         if (kind == FileError::RestrictedDelete || kind == FileError::ChangedByOther ||
-            kind == FileError::ChangedNotDeleted || kind == FileError::DeletedByOther) {
+            kind == FileError::ChangedNotDeleted || kind == FileError::DeletedSinceRead) {
             report();
             return Result::Failed;
         }

@@ -357,8 +357,9 @@ bool DatasetForm::validate(ui::FormWindow& form)
     if (!datasets.available(true))
         return false;
     if (const int key = datasets.duplicatedKey(dat); key >= 0) {
-        context_->data().errors().report(data::FileError::DuplicateKey, datasets.messageName(),
-                                         datasets.table().keys[size_t(key)].messageName());
+        context_->data().errors().report(data::FileProblem{data::FileError::DuplicateKey,
+                                                           datasets.table().keys[size_t(key)].messageName()},
+                                         datasets.described());
         refuse(DAT::DATASETT_NAVN);
         return false;
     }

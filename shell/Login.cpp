@@ -133,8 +133,9 @@ void LoginWindow::openUsers()
     try {
         addAdministratorToEmptyUserTable(context().data());
     } catch (const std::exception& e) {
-        context().data().errors().report(data::FileError::OpenFailed, users.messageName(),
-                                         QString::fromUtf8(e.what()));
+        context().data().errors().report(
+            data::FileProblem{data::FileError::OpenFailed, {}, QString::fromUtf8(e.what()), {}},
+            users.described());
     }
 }
 

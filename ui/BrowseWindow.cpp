@@ -288,7 +288,7 @@ std::optional<data::Record> storedRecord(data::DataLayer& layer, data::TableRef 
         return std::nullopt; // refused and told
     // The row named it when it was read: gone since, another station has deleted it.
     if (!*found)
-        layer.errors().report(data::FileProblem{data::FileError::DeletedByOther, {}, {}, {}},
+        layer.errors().report(data::FileProblem{data::FileError::DeletedSinceRead, {}, {}, {}},
                               file.described());
     return *found;
 }
@@ -919,6 +919,16 @@ void BrowseWindow::refresh()
     }
 }
 
+bool BrowseWindow::sortRows(std::optional<data::FieldOrder> order)
+{
+    followPending_ = false;
+    takeDescription();
+    if (!model_->reorder(std::move(order)))
+        return false;
+    readAfresh();
+    return true;
+}
+
 void BrowseWindow::leaveComingBackToOwner()
 {
     comesBackItself_ = false;
@@ -1404,7 +1414,7 @@ bool BrowseWindow::readAsStored(int row)
         return true;
     case data::Result::NotFound:
         // Told as a refused write of it is told, naming the register, and the list shows it no longer.
-        context().data().errors().report(data::FileProblem{data::FileError::DeletedByOther, {}, {}, {}},
+        context().data().errors().report(data::FileProblem{data::FileError::DeletedSinceRead, {}, {}, {}},
                                          file.described());
         readAgainWithout(row);
         return false;

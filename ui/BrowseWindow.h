@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/FieldOrder.h"
 #include "ui/Call.h"
 #include "ui/FileDrop.h"
 #include "ui/FilterBar.h"
@@ -309,6 +310,10 @@ public:
     const BrowseSpec& desc() const { return desc_; }
 
     void refresh();
+    // Reads the rows afresh in the order given (none: the key's), as refresh() does. A read that is refused
+    // (told) leaves the list as it stood: its rows, their order, its totals and the lists that follow it.
+    // False then.
+    bool sortRows(std::optional<data::FieldOrder> order);
     // Reads the rows again when this station has kept a change of what they are read from since they were
     // read (another window stored a row), staying on the row the user stood on, where it stood in view;
     // tells its followers only when that row moved or changed. A value one of its filter bars shows that

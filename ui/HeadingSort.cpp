@@ -9,6 +9,7 @@
 #include <QHeaderView>
 
 #include <algorithm>
+#include <optional>
 
 namespace eira::ui {
 
@@ -42,6 +43,15 @@ data::FieldOrder headingOrder(BrowseWindow& list, const std::vector<HeadingOrder
     return {{{c.field, true}}};
 }
 
+// The heading flips its mark as it is clicked: the mark goes back to the heading the rows are sorted by, and
+// the way they run.
+void markSorted(QHeaderView& header, int sorted, const std::optional<data::FieldOrder>& order)
+{
+    header.setSortIndicatorShown(sorted >= 0 && order);
+    if (sorted >= 0 && order)
+        header.setSortIndicator(sorted, order->descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
 } // namespace
 
 void sortByHeadings(BrowseWindow* list, std::vector<HeadingOrder> orders)
@@ -49,29 +59,23 @@ void sortByHeadings(BrowseWindow* list, std::vector<HeadingOrder> orders)
     QHeaderView* header = list->table()->horizontalHeader();
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(false);
-    QObject::connect(
-        header, &QHeaderView::sectionClicked, list,
-        [list, header, orders = std::move(orders), sorted = -1](int column) mutable {
-            if (list->model().editRow() >= 0)
-                return;
-            data::FieldOrder order = headingOrder(*list, orders, column);
-            if (order.fields.empty()) {
-                // The indicator stays on the heading that sorts.
-                header->setSortIndicatorShown(sorted >= 0);
-                if (sorted >= 0)
-                    header->setSortIndicator(sorted, list->model().order()->descending ? Qt::DescendingOrder
-                                                                                       : Qt::AscendingOrder);
-                return;
-            }
-            const bool descending =
-                column == sorted && list->model().order() && !list->model().order()->descending;
-            sorted = column;
-            order.descending = descending;
-            list->model().setOrder(std::move(order));
-            header->setSortIndicatorShown(true);
-            header->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
-            list->refresh();
-        });
+    QObject::connect(header, &QHeaderView::sectionClicked, list,
+                     [list, header, orders = std::move(orders), sorted = -1](int column) mutable {
+                         if (list->model().editRow() >= 0) {
+                             markSorted(*header, sorted, list->model().order());
+                             return;
+                         }
+                         data::FieldOrder order = headingOrder(*list, orders, column);
+                         if (!order.fields.empty()) {
+                             order.descending = column == sorted && list->model().order() &&
+                                                !list->model().order()->descending;
+                             // Refused (told), the rows stay in the order they were read in, and the heading
+                             // says so.
+                             if (list->sortRows(std::move(order)))
+                                 sorted = column;
+                         }
+                         markSorted(*header, sorted, list->model().order());
+                     });
 }
 
 } // namespace eira::ui

@@ -152,6 +152,12 @@ bool InPlaceEdit::commit()
     // A text the open editor holds is the row's before it is stored; one refused keeps the row in edit.
     if (!list_.table_->takeOpenEditor())
         return false;
+    // A row left as it was is not written, nor refused for a value it lacked as stored: its version would
+    // move, and a station that had read it would be refused as if it had been changed.
+    if (!model.editChanged()) {
+        model.endEdit();
+        return true;
+    }
     if (const int missing = missingValue(model.editRecord()); missing >= 0) {
         const Column& column = desc.columns[size_t(missing)];
         platform::messages().ask(

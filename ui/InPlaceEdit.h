@@ -21,7 +21,7 @@ public:
     void insert();
     void change();
     void remove();
-    // Stores the row being edited; false leaves it in edit.
+    // Stores the row being edited (a stored row left as it was is only closed); false leaves it in edit.
     bool commit();
     // Gives up the row being edited: a new one goes, a stored one shows what it held when it was opened.
     void cancel();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace eira::ui {
 
@@ -209,6 +210,25 @@ void KeyListModel::reload(const QVariantList& from)
     if (keptAfterRefusal(before))
         return;
     replaceRows({std::make_move_iterator(page.begin()), std::make_move_iterator(page.end())}, false);
+}
+
+bool KeyListModel::reorder(std::optional<data::FieldOrder> order)
+{
+    std::optional<data::FieldOrder> before = std::exchange(order_, std::move(order));
+    // A page read before the refusal may have placed its rows in the new order.
+    std::unordered_map<qint64, Place> places = places_;
+    const bool wasRefused = refused_;
+    // The rows held were read at the stamp of their own read: the list reads again when anything is stored
+    // after it.
+    const data::StoredStamp readAt = readAtCount_;
+    reload();
+    if (!pageRefused_)
+        return true;
+    order_ = std::move(before);
+    places_ = std::move(places);
+    refused_ = wasRefused;
+    readAtCount_ = readAt;
+    return false;
 }
 
 int KeyListModel::reloadAt(const data::Record& record)

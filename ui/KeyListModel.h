@@ -225,6 +225,10 @@ public:
     // range; the key's order again when unset. Sorted by the storage, still read a page at a time.
     void setOrder(std::optional<data::FieldOrder> order) { order_ = std::move(order); }
     const std::optional<data::FieldOrder>& order() const { return order_; }
+    // Reads the rows afresh from the start in the order given. A read that is refused (told) leaves the list
+    // as it stood, its order included: the rows held are in that order, and what is read on from them must
+    // be too. False then.
+    bool reorder(std::optional<data::FieldOrder> order);
     // Colours, fonts and icons of a cell, by role.
     using Style = std::function<QVariant(const data::Record&, int column, int role)>;
     void setStyle(Style style) { style_ = std::move(style); }
@@ -299,6 +303,9 @@ public:
     void takeStored(int row, const data::Record& stored);
     int editRow() const { return editRow_; }
     bool editIsNew() const { return editNew_; }
+    // Whether the row being edited holds anything other than it held when the edit began (or took up the
+    // row as stored); a new row always does.
+    bool editChanged() const { return editRow_ >= 0 && (editNew_ || rows_[size_t(editRow_)] != editBackup_); }
     data::Record& editRecord() { return rows_[size_t(editRow_)]; }
     const std::vector<Column>& columns() const { return columns_; }
     // A column's heading in place of its description's: one that follows the highlighted row.

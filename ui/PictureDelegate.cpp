@@ -11,6 +11,14 @@
 
 namespace eira::ui {
 
+namespace {
+
+// The text the editor showed of the cell's value when it opened: left as it was, the cell keeps its value
+// exactly, not as the picture reads back what it shows of it (a value of more decimals than it shows).
+constexpr char kShownEdit[] = "eiraShownEdit";
+
+} // namespace
+
 PictureDelegate::PictureDelegate(Picture picture, std::optional<EntryValidator::Range> range, QObject* parent)
     : QStyledItemDelegate(parent), picture_(std::move(picture)), range_(range)
 {}
@@ -36,7 +44,9 @@ void PictureDelegate::setEditorData(QWidget* editor, const QModelIndex& index) c
     } else {
         shown = shown.trimmed();
     }
-    static_cast<QLineEdit*>(editor)->setText(shown);
+    auto* entry = static_cast<QLineEdit*>(editor);
+    entry->setText(shown);
+    editor->setProperty(kShownEdit, entry->text());
 }
 
 void PictureDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
@@ -44,6 +54,10 @@ void PictureDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, c
     // Read and refused as an entry of the same picture reads and refuses what is typed into it.
     auto* entry = static_cast<QLineEdit*>(editor);
     const QString text = entry->text();
+    if (const QVariant shown = editor->property(kShownEdit); shown.isValid() && shown.toString() == text) {
+        editor->setProperty(kRefusedEdit, QVariant());
+        return;
+    }
     const TypedValue typed = TypedValue::read(picture_, range_, text);
     if (!typed.value) {
         // Marked before the user is told: the message takes the focus, which closes the editor. A text told
@@ -58,6 +72,8 @@ void PictureDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, c
     }
     editor->setProperty(kRefusedEdit, QVariant());
     model->setData(index, *typed.value, Qt::EditRole);
+    // The cell now holds what the editor shows: typed back to what it showed first, it is changed again.
+    editor->setProperty(kShownEdit, text);
 }
 
 bool PictureDelegate::eventFilter(QObject* object, QEvent* event)

@@ -193,10 +193,21 @@ int leaseStateIcon(const data::Record& lease, qint32 today)
     return end != 0 && end < today ? 5 : 0;
 }
 
+namespace {
+
+// "Innleie" as the type is stored, a leading blank and letter case included: the list's orders by the name
+// and the rents compare it so in the storage, and what a column shows must sort where it is shown.
+bool leasedInType(const data::Record& lease)
+{
+    return lease.text(L_A::AVTALETYPE) == u"Innleie";
+}
+
+} // namespace
+
 QString leaseCounterpartName(const data::Record& lease, const data::Record* tenant,
                              const data::Record* landlord)
 {
-    if (lease.text(L_A::AVTALETYPE).trimmed() == u"Innleie")
+    if (leasedInType(lease))
         return landlord ? landlord->text(A_P::NAVN) : QString();
     return tenant ? tenant->text(L_T::NAVN) : QString();
 }
@@ -214,14 +225,14 @@ qint64 leaseYearlyTotal(const data::Record& lease)
 LeaseListRent leaseListRent(const data::Record& lease)
 {
     const qint64 rent = leaseYearlyTotal(lease);
-    if (lease.text(L_A::AVTALETYPE).trimmed() == u"Innleie")
+    if (leasedInType(lease))
         return {rent, 0};
     return {0, rent};
 }
 
 namespace {
 
-// "Innleie" exactly, as leaseListRent compares it once its blanks are gone.
+// "Innleie" exactly, as leasedInType compares it.
 data::Condition leasedIn(data::Condition::Op op)
 {
     data::Condition c{L_A::AVTALETYPE, op, QStringLiteral("Innleie")};

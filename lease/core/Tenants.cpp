@@ -82,7 +82,13 @@ QString tenantAddressLine(const Record& tenant)
 void fillTenantFromCustomer(Record& tenant, const Record& customer, qint32 today, const QString& ident)
 {
     const QVariant comment = tenant.value(L_T::KOMMENTAR);
+    // The tenant's row stays the one the form read: its values are taken from the customer, and its save
+    // changes that row (its number in the related tables with it), not a row the file does not hold.
+    const qint64 position = tenant.position;
+    const qint64 version = tenant.version;
     tenant.clear();
+    tenant.position = position;
+    tenant.version = version;
     tenant.set(L_T::KOMMENTAR, comment);
     // The record cuts each text to its field: the customer's phones of 20 to the tenant's 11.
     for (const TenantField& f : kTenantFields)

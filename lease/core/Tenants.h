@@ -17,7 +17,8 @@ namespace eira::lease {
 QString tenantAddressLine(const data::Record& tenant);
 
 // Fills a tenant from a customer: everything but the comment is blanked first, phones are cut to the
-// tenant's 11 characters, and the tenant is stamped.
+// tenant's 11 characters, and the tenant is stamped. The record stays the row it was read as (its place
+// and version), so that saving it changes that tenant.
 void fillTenantFromCustomer(data::Record& tenant, const data::Record& customer, qint32 today,
                             const QString& ident);
 

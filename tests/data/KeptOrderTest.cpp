@@ -5,6 +5,7 @@
 #include "tests/support/ReadValue.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <functional>
 
@@ -207,4 +208,63 @@ TEST_F(KeptOrderTest, WhileAnotherStationWritesTheRowsAreSortedWithoutWaiting)
     }
     EXPECT_EQ(walk(byCounterpart(true), false), expected);
     EXPECT_TRUE(keptInFile());
+}
+
+// The file may lose the kept order while a station runs that found it whole: a copy from before it is put
+// back, or its table is removed by hand while its triggers stay. The next read finds it missing and makes it
+// again (the triggers then keep it, and the writes they would refuse go through), or, while another station
+// writes, sorts the rows itself: it never fails for the table it last knew.
+TEST_F(KeptOrderTest, AKeptOrderTheFileLosesIsMadeAgain)
+{
+    const QList<qint64> expected = walk(byCounterpart(false), true);
+    const QString path = Storage::databasePath(dataset.dataDir());
+    // A copy of the file as it stands before any station sorted by the name, taken as a backup is, and put
+    // back in its place as the file's bytes.
+    ASSERT_TRUE(QFile::copy(path, dataset.dataDir() + QStringLiteral("/kopi.db")));
+    const auto putBack = [&] {
+        QFile copy(dataset.dataDir() + QStringLiteral("/kopi.db"));
+        QFile file(path);
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly) && file.open(QIODevice::ReadWrite));
+        const QByteArray bytes = copy.readAll();
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        ASSERT_TRUE(file.resize(bytes.size()));
+    };
+    ASSERT_EQ(walk(byCounterpart(true), true), expected);
+    ASSERT_TRUE(keptInFile());
+    eira::data::sqlite::Connection other(path, false, false);
+    const auto keptTable = [&] {
+        eira::data::sqlite::Statement name(
+            other, QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' AND name GLOB "
+                                  "'Leieavtale__orden_*'"));
+        return name.step() ? name.column(0).toString() : QString();
+    };
+
+    const std::vector<std::pair<const char*, std::function<void()>>> losses = {
+        {"a copy from before it put back", putBack},
+        {"its table removed by hand",
+         [&] { other.exec(QStringLiteral("DROP TABLE \"%1\"").arg(keptTable())); }},
+    };
+    for (const auto& [what, lose] : losses) {
+        SCOPED_TRACE(what);
+        lose();
+        ASSERT_TRUE(keptTable().isEmpty());
+        EXPECT_EQ(walk(byCounterpart(true), true), expected);
+        EXPECT_FALSE(keptTable().isEmpty());
+        EXPECT_TRUE(script.asked().isEmpty()) << messagesText().toStdString();
+        // Kept current again: another station's write goes through, and is read in its place.
+        other.exec(QStringLiteral("UPDATE Leietakere SET NAVN = 'Aas' WHERE LEIETAKER_NR = 'T3'"));
+        expectKeptAsSorted(what);
+        other.exec(QStringLiteral("UPDATE Leietakere SET NAVN = 'Moen' WHERE LEIETAKER_NR = 'T3'"));
+    }
+
+    // Lost while another station writes: the rows are sorted without a word, and the order made after.
+    other.exec(QStringLiteral("DROP TABLE \"%1\"").arg(keptTable()));
+    {
+        eira::test::Station writer(dataset.dataDir(), eira::test::Station::Lock::Reserved);
+        EXPECT_EQ(walk(byCounterpart(true), false), expected);
+        EXPECT_TRUE(keptTable().isEmpty());
+    }
+    EXPECT_EQ(walk(byCounterpart(true), true), expected);
+    EXPECT_FALSE(keptTable().isEmpty());
+    EXPECT_TRUE(script.asked().isEmpty()) << messagesText().toStdString();
 }

@@ -316,8 +316,34 @@ TEST_F(RelationManagerTest, ARestrictedDeleteIsRefusedWithNothingChanged)
     script.clear();
     script.answer(1);
     EXPECT_EQ(layer->relation(Tables::Leietakere).remove(), Result::Failed);
-    EXPECT_TRUE(script.last().text.contains("Leieavtale.tps")) << script.last().text.toStdString();
+    // The rows that refer to it named by their register and the database file that holds them: no file of
+    // the catalogue's own names exists.
+    const QString told = script.last().text;
+    EXPECT_TRUE(told.startsWith(
+        QStringLiteral("Posten kan ikke slettes så lenge poster i Leieavtale (%1) viser til den!")
+            .arg(QDir::toNativeSeparators(Storage::databasePath(dataset.dataDir())))))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains(".tps")) << told.toStdString();
     EXPECT_EQ(snapshot(*layer), before);
+}
+
+// A delete of a row another station deleted since it was read is told as what it is: the row is gone, and
+// nothing of the user's is lost; no word of changes that cannot be stored.
+TEST_F(RelationManagerTest, ADeleteOfARowAnotherStationDeletedTellsItIsGone)
+{
+    add(Tables::Leietakere, {{L_T::LEIETAKER_NR, "T1"}});
+    FileManager& lt = layer->file(Tables::Leietakere);
+    lt.record().set(L_T::LEIETAKER_NR, "T1");
+    ASSERT_EQ(lt.fetch(L_T::LEIETAKER_KEY), Result::Ok);
+    eira::data::sqlite::Connection other(Storage::databasePath(dataset.dataDir()), false, false);
+    other.exec(QStringLiteral("DELETE FROM Leietakere"));
+    script.clear();
+    EXPECT_EQ(layer->relation(Tables::Leietakere).remove(false), Result::Failed);
+    ASSERT_EQ(script.asked().size(), 1) << messagesText().toStdString();
+    EXPECT_TRUE(script.last().text.startsWith(
+        QStringLiteral("Posten er slettet på en annen stasjon etter at du leste den!|")))
+        << script.last().text.toStdString();
+    EXPECT_FALSE(script.last().text.contains("Endringene")) << script.last().text.toStdString();
 }
 
 TEST_F(RelationManagerTest, DeletingAPropertyLeavesItsBuildingsAndBlankLinksCascadeNothing)

@@ -929,6 +929,104 @@ TEST_F(LeaseListTest, ALeaseRentedInFromNoLandlordSortsByTheBlankNameItShows)
     EXPECT_EQ(cell(list, 1, "Navn"), QStringLiteral("Kommunen"));
 }
 
+// A type that is "Innleie" only once its leading blank is gone is no lease rented in: the list shows its
+// tenant's name and its rent as let out, and its headings sort it by what they show.
+TEST_F(LeaseListTest, ATypeWithALeadingBlankSortsWhereItsNameAndRentShow)
+{
+    lease(1, "T3", " Innleie", "Løpende", day(2020, 1, 1), day(2035, 12, 31), 1000);
+    lease(2, "T1", "Utleie", "Løpende", day(2020, 1, 1), day(2035, 12, 31), 500);
+    lease(3, "T2", "Innleie", "Løpende", day(2020, 1, 1), day(2035, 12, 31), 100);
+    ui::SheetWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    ui::BrowseWindow* list = w->master();
+    EXPECT_EQ(cell(list, 0, "Navn"), QString::fromUtf8("Rådhuset"));
+    EXPECT_EQ(cell(list, 0, "Utleie beløp"), QStringLiteral("1010"));
+    const auto& columns = list->model().columns();
+    for (const char* heading : {"Navn", "Innleie beløp", "Utleie beløp"}) {
+        SCOPED_TRACE(heading);
+        const QString header = QString::fromUtf8(heading);
+        int column = -1;
+        for (size_t c = 0; c < columns.size(); ++c)
+            if (columns[c].header == header)
+                column = int(c);
+        ASSERT_GE(column, 0);
+        emit list->table()->horizontalHeader()->sectionClicked(column);
+        ASSERT_EQ(list->model().rowCount(), 3);
+        QStringList shown;
+        for (int r = 0; r < 3; ++r)
+            shown << cell(list, r, header);
+        const bool amounts = column != 5;
+        QStringList sorted = shown;
+        std::stable_sort(sorted.begin(), sorted.end(), [amounts](const QString& a, const QString& b) {
+            return amounts ? a.toLongLong() < b.toLongLong() : a.toCaseFolded() < b.toCaseFolded();
+        });
+        EXPECT_EQ(shown, sorted);
+    }
+}
+
+// Sorted by "Email" while another station holds the file, a click on "Navn" is told once and changes
+// nothing: the heading keeps its mark on "Email", the rows stay in its order and "Antall" as it was. Once the
+// station is done, the click sorts by the name.
+TEST_F(LeaseListTest, ASortRefusedWhileAnotherStationHoldsTheFileLeavesTheListAsItWas)
+{
+    test::FastTestFiles fast; // a lock is given up on soon
+    threeLeases();
+    tenant("T4", "Aas", "zz@aas.no", "Aasveien 1");
+    lease(4, "T4", "Utleie", "Løpende", day(2020, 1, 1), day(2035, 12, 31), 10);
+    ui::SheetWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    w->show();
+    test::settle();
+    ui::BrowseWindow* list = w->master();
+    QHeaderView* header = list->table()->horizontalHeader();
+    const auto click = [&](int column) {
+        list->table()->scrollTo(list->model().index(0, column));
+        test::settle();
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+        test::settle();
+    };
+    const auto held = [&] {
+        QStringList out;
+        for (int r = 0; r < list->model().rowCount(); ++r)
+            out << QString::number(list->model().recordAt(r).number(L_A::AVTALE_NR));
+        return out;
+    };
+    constexpr int navn = 5, email = 13;
+    ASSERT_EQ(list->model().columns()[navn].header, QStringLiteral("Navn"));
+    ASSERT_EQ(list->model().columns()[email].header, QStringLiteral("Email"));
+    click(email);
+    const QStringList byEmail{"2", "1", "3", "4"};
+    ASSERT_EQ(held(), byEmail);
+    ASSERT_EQ(header->sortIndicatorSection(), email);
+    ASSERT_EQ(w->shown(QStringLiteral("Antall:")), QStringLiteral("4"));
+    ASSERT_TRUE(messages.asked().isEmpty());
+    {
+        std::vector<std::unique_ptr<test::Station>> others;
+        for (const QString& dir : {dataset.dataDir(), dataset.commonDir()})
+            if (QFile::exists(data::DataLayer::databasePath(dir)))
+                others.push_back(std::make_unique<test::Station>(dir, test::Station::Lock::Write));
+        ASSERT_FALSE(others.empty());
+        click(navn);
+        ASSERT_EQ(messages.asked().size(), 1);
+        EXPECT_TRUE(messages.last().text.contains("i bruk på en annen stasjon"));
+        EXPECT_TRUE(header->isSortIndicatorShown());
+        EXPECT_EQ(header->sortIndicatorSection(), email);
+        EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        EXPECT_EQ(held(), byEmail);
+        EXPECT_EQ(w->shown(QStringLiteral("Antall:")), QStringLiteral("4"));
+        EXPECT_EQ(w->shown(QStringLiteral("Sum innleie:")), QStringLiteral("510"));
+    }
+    click(navn);
+    EXPECT_EQ(header->sortIndicatorSection(), navn);
+    EXPECT_EQ(held(), (QStringList{"4", "2", "1", "3"})) << "Aas, Kommunen, Nordbygg AS, Rådhuset";
+    EXPECT_EQ(w->shown(QStringLiteral("Antall:")), QStringLiteral("4"));
+    EXPECT_EQ(messages.asked().size(), 1);
+    w->close();
+    test::settle();
+}
+
 // "År" leads the leases' key: its heading sorts as the key does, a year's leases by their number whatever
 // order they were added in, page after page both ways, and a second click reverses it.
 TEST_F(LeaseListTest, TheYearsHeadingSortsTheLeasesOfAYearByTheirNumber)

@@ -422,6 +422,61 @@ TEST_F(TenantsTest, TheFormFillsFromACustomerAndSendsWithRights)
     form->cancel();
 }
 
+// "..." beside "Nr" takes the tenant from a customer chosen in the customer list, and OK stores it on the
+// tenant's own row, its new number carried to its leases, without a word of another station. A customer
+// whose number another tenant has is refused as a duplicate of the key: nothing is stored, and the form
+// stays for another choice.
+TEST_F(TenantsTest, ATenantFilledFromACustomerIsStoredOnItsOwnRow)
+{
+    add(Tables::Kunder, {{KUN::KUNDE_NR, "K9"}, {KUN::NAVN, "Kunde Ni AS"}});
+    add(Tables::Kunder, {{KUN::KUNDE_NR, "T2"}, {KUN::NAVN, "Kafe som kunde"}});
+    const Record before = *fetch(Tables::Leietakere, L_T::LEIETAKER_KEY, L_T::LEIETAKER_NR, "T1");
+    ui::FormWindow* form = changeTenant("T1");
+    ASSERT_NE(form, nullptr);
+    const auto choose = [&](const QString& customer) {
+        withTip<QToolButton>(form, "Tabell kunder")->click();
+        settle();
+        auto* customers = test::shownWindow<ui::BrowseWindow>("BrowKunde");
+        ASSERT_NE(customers, nullptr);
+        customers->locate(customer);
+        ASSERT_EQ(customers->currentRecord()->text(KUN::KUNDE_NR), customer);
+        customers->selectButton()->click();
+        settle();
+        EXPECT_EQ(form->record().text(L_T::LEIETAKER_NR), customer);
+    };
+    const auto storedAtItsRow = [&] {
+        Record now(layer->file(Tables::Leietakere).table());
+        EXPECT_EQ(layer->file(Tables::Leietakere).readStored(before.position, now), data::Result::Ok);
+        return now;
+    };
+
+    choose("T2");
+    form->okButton()->click();
+    settle();
+    ASSERT_EQ(messages.asked().size(), 1);
+    EXPECT_TRUE(messages.last().text.startsWith("Det finnes allerede en post med samme"))
+        << messages.last().text.toStdString();
+    ASSERT_EQ(test::shownWindow<ui::FormWindow>("FormLeietakere"), form);
+    EXPECT_EQ(storedAtItsRow().text(L_T::LEIETAKER_NR), "T1");
+    EXPECT_EQ(storedAtItsRow().version, before.version);
+
+    choose("K9");
+    form->okButton()->click();
+    settle();
+    EXPECT_EQ(messages.asked().size(), 1) << messages.last().text.toStdString();
+    EXPECT_EQ(test::shownWindow<ui::FormWindow>("FormLeietakere"), nullptr);
+    const Record stored = storedAtItsRow();
+    EXPECT_EQ(stored.text(L_T::LEIETAKER_NR), "K9");
+    EXPECT_EQ(stored.text(L_T::NAVN), "Kunde Ni AS");
+    EXPECT_EQ(stored.text(L_T::ADRESSE1), "") << "taken from the customer, who has none";
+    for (const qint64 nr : {70000, 70001, 70002})
+        EXPECT_EQ(
+            layer->file(Tables::Leieavtale).find(L_A::LEIEAVTALE_KEY, {"2026", nr})->text(L_A::LEIETAKER_NR),
+            "K9")
+            << nr;
+    EXPECT_FALSE(fetch(Tables::Leietakere, L_T::LEIETAKER_KEY, L_T::LEIETAKER_NR, "T1"));
+}
+
 TEST_F(TenantsTest, TheLeaseSelectionFiltersThroughTheTenantWithRentColumnsAndRedEnds)
 {
     shell::glo().Avtaledato_filter = 0;

@@ -112,6 +112,9 @@ TEST(LeaseListRulesTest, NameAndRent)
         {"Utleie", "Nordbygg AS", 0, 600},
         {"Utleie Internt", "Nordbygg AS", 0, 600},
         {"", "Nordbygg AS", 0, 600},
+        // "Innleie" only once its blank or its letter case is put right: as the list's orders compare it.
+        {" Innleie", "Nordbygg AS", 0, 600},
+        {"innleie", "Nordbygg AS", 0, 600},
     };
     for (const auto& c : cases) {
         const Record a = leaseRow({{L_A::AVTALETYPE, c.type},

@@ -1,6 +1,9 @@
 #include "lease/core/Tenants.h"
 
+#include "data/DataLayer.h"
 #include "data/Fields.h"
+#include "data/FileManager.h"
+#include "data/RelationManager.h"
 #include "lease/core/LeaseFilter.h"
 #include "platform/core/ScriptedMessageBox.h"
 #include "tests/data/DataFixture.h"
@@ -174,6 +177,46 @@ TEST_F(TenantsTest, FillingFromACustomerBlanksTheRestCutsPhonesAndKeepsTheCommen
     EXPECT_EQ(t.text(L_T::KOMMENTAR), "Viktig kunde");
     EXPECT_EQ(t.number(L_T::REG_DATO), 90000);
     EXPECT_EQ(t.text(L_T::REG_IDENT), "OLA");
+}
+
+// Filled from a customer, a tenant read from the file is still that row: saved, it changes the tenant, its
+// new number carried to its leases, and a number another tenant has is refused as a duplicate of the key,
+// not taken for a row another station deleted.
+TEST_F(TenantsTest, ATenantFilledFromACustomerIsSavedOnItsOwnRow)
+{
+    add(Tables::Leietakere, {{L_T::LEIETAKER_NR, "T3"}, {L_T::NAVN, "Gammel"}, {L_T::KOMMENTAR, "Husk"}});
+    add(Tables::Leietakere, {{L_T::LEIETAKER_NR, "T2"}, {L_T::NAVN, "Annen"}});
+    add(Tables::Leieavtale, {{L_A::AAR, "2026"}, {L_A::AVTALE_NR, 1}, {L_A::LEIETAKER_NR, "T3"}});
+    add(Tables::Kunder, {{KUN::KUNDE_NR, "K9"}, {KUN::NAVN, "Kunde Ni AS"}});
+    add(Tables::Kunder, {{KUN::KUNDE_NR, "T2"}, {KUN::NAVN, "Annen som kunde"}});
+    data::FileManager& tenants = layer->file(Tables::Leietakere);
+    const std::optional<Record> read = tenants.find(L_T::LEIETAKER_KEY, {"T3"});
+    ASSERT_TRUE(read);
+    const auto save = [&](const char* customer) {
+        tenants.record() = *read;
+        fillTenantFromCustomer(tenants.record(),
+                               *layer->file(Tables::Kunder).find(KUN::KUNDER_KEY, {customer}), 90000, "OLA");
+        return layer->relation(Tables::Leietakere).update();
+    };
+
+    EXPECT_EQ(save("T2"), data::Result::Failed);
+    ASSERT_EQ(script.asked().size(), 1);
+    EXPECT_TRUE(script.last().text.startsWith("Det finnes allerede en post med samme"))
+        << messagesText().toStdString();
+    EXPECT_EQ(tenants.find(L_T::LEIETAKER_KEY, {"T2"})->text(L_T::NAVN), "Annen");
+
+    script.clear();
+    EXPECT_EQ(save("K9"), data::Result::Ok) << messagesText().toStdString();
+    EXPECT_TRUE(script.asked().isEmpty()) << messagesText().toStdString();
+    Record stored(tenants.table());
+    ASSERT_EQ(tenants.readStored(read->position, stored), data::Result::Ok);
+    EXPECT_EQ(stored.text(L_T::LEIETAKER_NR), "K9");
+    EXPECT_EQ(stored.text(L_T::NAVN), "Kunde Ni AS");
+    EXPECT_EQ(stored.text(L_T::KOMMENTAR), "Husk");
+    EXPECT_EQ(stored.version, read->version + 1);
+    EXPECT_EQ(rows(Tables::Leietakere), 2);
+    EXPECT_EQ(layer->file(Tables::Leieavtale).find(L_A::LEIEAVTALE_KEY, {"2026", 1})->text(L_A::LEIETAKER_NR),
+              "K9");
 }
 
 TEST_F(TenantsTest, SendsAddAskBeforeWritingOverAndNeedRights)

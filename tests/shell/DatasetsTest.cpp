@@ -378,6 +378,9 @@ TEST_F(DatasetsTest, ANameTakenInAnotherCaseOrLeftBlankIsRefusedBeforeAnyDirecto
     ASSERT_EQ(script.asked().size(), 1) << questions().join(" / ").toStdString();
     EXPECT_TRUE(script.last().text.contains("Nøkkel på datasett_navn"));
     EXPECT_TRUE(script.last().text.contains("FormDatasett"));
+    // The register by its label and the database file it is stored in: no file of the catalogue's names.
+    EXPECT_TRUE(script.last().text.contains("Register: Datasett")) << script.last().text.toStdString();
+    EXPECT_FALSE(script.last().text.contains(".tps")) << script.last().text.toStdString();
     EXPECT_EQ(form->focusWidget(), name);
     EXPECT_EQ(datasetCount(), 1);
     EXPECT_FALSE(QFileInfo::exists(root + "/Felles"));

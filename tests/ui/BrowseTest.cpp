@@ -477,10 +477,10 @@ TEST_F(BrowseTest, TheUpdateButtonsFollowTheDescriptionsRulesAtEveryReadAndMove)
 
 // A list opens a form on the row as it is stored when the user asks for it, not as the list read it: the name
 // another station gave the row since is what the form gets, by "Endre" and by a double click alike; a row
-// another station deleted since is told and opens no form.
+// another station deleted since is told, by "Endre" and "Slett" alike, and opens no form.
 TEST_F(BrowseTest, AFormOpenedOnARowGetsTheRowAsStoredNow)
 {
-    addBuildings(*newContext(), 2);
+    addBuildings(*newContext(), 3);
     auto c = newContext();
     std::optional<data::Record> given;
     BrowseSpec desc = buildings();
@@ -526,21 +526,29 @@ TEST_F(BrowseTest, AFormOpenedOnARowGetsTheRowAsStoredNow)
         settle();
     }
 
-    list->setCurrentRow(1);
-    const qint64 gone = list->currentRecord()->position;
-    ASSERT_TRUE(test::OtherStation(c->data().file(Tables::Bygning)).remove(gone));
-    forms.clear();
-    script.clear();
-    open(false);
-    EXPECT_TRUE(forms.isEmpty()) << "no form on a row that is gone";
-    ASSERT_EQ(script.asked().size(), 1);
-    // Told as deleted elsewhere, naming the register as every file message does: no file of its own.
-    const QString told = script.asked().front().text;
-    EXPECT_TRUE(told.startsWith("Posten er slettet på en annen stasjon")) << told.toStdString();
-    EXPECT_TRUE(told.contains("Register: ")) << told.toStdString();
-    EXPECT_FALSE(told.contains(".tps")) << told.toStdString();
-    EXPECT_EQ(list->model().rowOf(gone), -1) << "the list reads again without the row";
-    EXPECT_NE(list->currentRecord(), nullptr) << "and stands on a row beside it";
+    // "Endre" and "Slett" on a row another station deleted since.
+    for (QPushButton* button : {list->changeButton(), list->deleteButton()}) {
+        SCOPED_TRACE(button->text().toStdString());
+        list->setCurrentRow(1);
+        const qint64 gone = list->currentRecord()->position;
+        ASSERT_TRUE(test::OtherStation(c->data().file(Tables::Bygning)).remove(gone));
+        forms.clear();
+        script.clear();
+        QTest::mouseClick(button, Qt::LeftButton);
+        settle();
+        EXPECT_TRUE(forms.isEmpty()) << "no form on a row that is gone";
+        ASSERT_EQ(script.asked().size(), 1);
+        // Told as deleted elsewhere, naming the register as every file message does: no file of its own, and
+        // no word of changes, for nothing was changed.
+        const QString told = script.asked().front().text;
+        EXPECT_TRUE(told.startsWith("Posten er slettet på en annen stasjon etter at du leste den!|"))
+            << told.toStdString();
+        EXPECT_FALSE(told.contains("Endringene")) << told.toStdString();
+        EXPECT_TRUE(told.contains("Register: ")) << told.toStdString();
+        EXPECT_FALSE(told.contains(".tps")) << told.toStdString();
+        EXPECT_EQ(list->model().rowOf(gone), -1) << "the list reads again without the row";
+        EXPECT_NE(list->currentRecord(), nullptr) << "and stands on a row beside it";
+    }
     list->close();
     settle();
 }

@@ -1,10 +1,13 @@
 #include "ui/HeadingSort.h"
+#include "data/ErrorManager.h"
 #include "data/Fields.h"
+#include "tests/data/DataFixture.h"
 #include "tests/support/WindowFixture.h"
 #include "ui/BrowseWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QHeaderView>
 
 #include <algorithm>
@@ -210,5 +213,55 @@ TEST_F(HeadingSortTest, AListSortedByItsHeadingsKeepsTheOrderThroughARefresh)
     emit header->sectionClicked(0);
     EXPECT_EQ(list->model().recordAt(0).text(LEV::LEVER_NR),
               expected([](const Row& r) { return QStringList{r.number}; }, false).front());
+    list->close();
+}
+
+// A click on a heading while another station holds the file is refused and told once, and the list stays as
+// it stood: the heading's mark, the rows in the order they were read in, and the pages read on from them in
+// that order too. Once the station is done, the same click sorts.
+TEST_F(HeadingSortTest, ASortTheFileRefusesLeavesTheListInTheOrderItShows)
+{
+    test::FastTestFiles fast; // a lock is given up on soon
+    BrowseSpec desc;
+    desc.procedure = ui::ProcedureId{"BrowLeverand"};
+    desc.table = Tables::Lever;
+    desc.orders = {{QString(), LEV::LEVER_KEY1}};
+    desc.columns = {shown(LEV::LEVER_NR, "Nr"), shown(LEV::NAVN, "Navn")};
+    auto* list = new BrowseWindow(context, desc);
+    sortByHeadings(list, {{1, {{LEV::NAVN}, {LEV::LEVER_NR}}}});
+    QHeaderView* header = list->table()->horizontalHeader();
+    const auto held = [list] {
+        QStringList out;
+        for (int r = 0; r < list->model().rowCount(); ++r)
+            out << list->model().recordAt(r).text(LEV::LEVER_NR);
+        return out;
+    };
+    emit header->sectionClicked(1);
+    const QStringList byName = expected([](const Row& r) { return QStringList{r.name, r.number}; }, false);
+    const QStringList shownByName = held();
+    ASSERT_LT(shownByName.size(), byName.size()) << "a page of the rows";
+    ASSERT_EQ(shownByName, byName.mid(0, shownByName.size()));
+    {
+        const QString directory =
+            QFileInfo(context->data().file(Tables::Lever).described().file).absolutePath();
+        test::Station other(directory, test::Station::Lock::Write);
+        emit header->sectionClicked(0);
+        ASSERT_EQ(messages.asked().size(), 1);
+        EXPECT_TRUE(messages.last().text.contains("i bruk på en annen stasjon"))
+            << messages.last().text.toStdString();
+        EXPECT_EQ(header->sortIndicatorSection(), 1);
+        EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        EXPECT_EQ(held(), shownByName);
+    }
+    while (list->model().canFetchMore({}))
+        list->model().fetchMore({});
+    EXPECT_EQ(held(), byName) << "read on in the order shown";
+
+    data::ErrorManager::instance().newStep();
+    emit header->sectionClicked(0);
+    EXPECT_EQ(header->sortIndicatorSection(), 0);
+    EXPECT_EQ(list->model().recordAt(0).text(LEV::LEVER_NR),
+              expected([](const Row& r) { return QStringList{r.number}; }, false).front());
+    EXPECT_EQ(messages.asked().size(), 1);
     list->close();
 }

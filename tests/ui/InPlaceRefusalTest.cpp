@@ -1,4 +1,5 @@
 #include "data/Fields.h"
+#include "data/FileManager.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/ScriptedMessageBox.h"
 #include "tests/data/OtherStation.h"
@@ -13,10 +14,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDate>
 #include <QLineEdit>
 #include <QTest>
+#include <QWidget>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 using namespace eira;
 using namespace eira::ui;
@@ -236,6 +241,86 @@ TEST_P(InPlaceRefusalTest, ARowTheRegisterRefusesIsToldOnceAndEscDropsIt)
     EXPECT_EQ(list->model().rowCount(), 1);
     EXPECT_EQ(asked().size(), 1);
     EXPECT_EQ(stored(Tables::I_Type, I_T::I_TYPE), 1);
+    close(list);
+}
+
+// A stored row opened with "Endre" and left as it was writes nothing, whether the user goes to another
+// window or passes its cells with Tab and Enter: its version stays, and so does its value of more decimals
+// than the column shows. A value typed and left by going to another window is stored.
+TEST_P(InPlaceRefusalTest, ARowLeftAsItWasWritesNothing)
+{
+    addIndex(platform::dayNumber(QDate(2025, 1, 1)), 112.37);
+    BrowseWindow* list = openIndexValues();
+    data::FileManager& file = context->data().file(Tables::Indeks);
+    const auto storedRow = [&] {
+        data::KeyRead read;
+        read.key = IND::INDEKS_KEY;
+        const std::vector<data::Record> rows = eira::test::readValue(file.read(read));
+        return rows.empty() ? data::Record() : rows.front();
+    };
+    const qint64 version = storedRow().version;
+    QWidget elsewhere; // another program's window
+    auto* entry = new QLineEdit(&elsewhere);
+    elsewhere.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&elsewhere));
+    const auto goElsewhere = [&] {
+        QApplication::setActiveWindow(&elsewhere);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+        entry->setFocus(Qt::ActiveWindowFocusReason);
+        QTest::qWait(50);
+    };
+    const auto comeBack = [&] {
+        QApplication::setActiveWindow(list);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(list));
+    };
+    const auto openRow = [&] {
+        comeBack();
+        list->setCurrentRow(0);
+        list->changeButton()->click();
+        QTest::qWait(50);
+        return list->model().editRow() == 0 && focusedEditor() != nullptr;
+    };
+    const struct {
+        const char* how;
+        std::function<void()> leave;
+    } ways[] = {
+        {"to another window", goElsewhere},
+        {"from the date's cell to another window",
+         [&] {
+             type("", Qt::Key_Tab);
+             goElsewhere();
+         }},
+        {"by Tab through its cells",
+         [&] {
+             type("", Qt::Key_Tab);
+             type("", Qt::Key_Tab);
+         }},
+        {"by Enter", [&] { type("", Qt::Key_Return); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        ASSERT_TRUE(openRow());
+        way.leave();
+        letTheLoopRun();
+        EXPECT_EQ(list->model().editRow(), -1) << "the row is left";
+        EXPECT_EQ(storedRow().version, version);
+        EXPECT_DOUBLE_EQ(storedRow().real(IND::INDEKS), 112.37);
+        EXPECT_TRUE(asked().isEmpty()) << asked().join(" / ").toStdString();
+    }
+
+    // Typed and left for another window, the value is stored as shown.
+    ASSERT_TRUE(openRow());
+    type("", Qt::Key_Tab);
+    ASSERT_NE(focusedEditor(), nullptr);
+    focusedEditor()->selectAll();
+    QTest::keyClicks(focusedEditor(), "113,4");
+    goElsewhere();
+    letTheLoopRun();
+    EXPECT_EQ(list->model().editRow(), -1);
+    EXPECT_EQ(storedRow().version, version + 1);
+    EXPECT_DOUBLE_EQ(storedRow().real(IND::INDEKS), 113.4);
+    EXPECT_TRUE(asked().isEmpty()) << asked().join(" / ").toStdString();
+    comeBack();
     close(list);
 }
 
