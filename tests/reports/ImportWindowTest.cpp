@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -138,8 +139,7 @@ TEST_F(ImportWindowTest, ARunShowsTheMissingAndDuplicateRoomsAndWhatItCouldNotRe
     // The next run starts with the result tabs hidden; without the test and its duplicates, they stay so.
     checkBox(w, QStringLiteral("Test om rom er slettet"))->setChecked(false);
     addRow(Tables::Import_Mal, {{I_M::TYPEFILE, "Objekt"}, {I_M::DEFINISJON, "Tom"}, {I_M::ROMNUMMER, 0}});
-    w->findChild<QComboBox*>(QStringLiteral("typeFile"))->setCurrentText(QStringLiteral("Objekt"));
-    shell::glo().TypeFile = QStringLiteral("Objekt");
+    w->findChild<QRadioButton*>(QStringLiteral("Objekt"))->click();
     press(w, QStringLiteral("Import av rom"));
     EXPECT_FALSE(tabShown(w, QStringLiteral("Slettede rom")));
     EXPECT_FALSE(tabShown(w, QStringLiteral("Dobbeltregistrert")));
@@ -246,9 +246,12 @@ TEST_F(ImportWindowTest, ADroppedFileBecomesAnImportFileOfTheBuildingAndNeedsOne
     settleUntil([] { return true; });
     EXPECT_EQ(shell::glo().Bygning_nr.text(), kBuilding);
     EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("byggnavn"))->text(), QStringLiteral("Rådhuset"));
-    auto* type = w->findChild<QComboBox*>(QStringLiteral("typeFile"));
-    type->setCurrentText(QStringLiteral("Objekt"));
-    QMetaObject::invokeMethod(type, "activated", Q_ARG(int, type->currentIndex()));
+    // "Type File" is a group of choice buttons, as on the import-file form.
+    auto* type = w->findChild<QGroupBox*>(QStringLiteral("typeFile"));
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->title(), QStringLiteral("Type File"));
+    EXPECT_TRUE(type->findChild<QRadioButton*>(QStringLiteral("Rom"))->isChecked());
+    type->findChild<QRadioButton*>(QStringLiteral("Objekt"))->click();
     settleUntil([] { return true; });
     EXPECT_EQ(shell::glo().TypeFile.text(), QStringLiteral("Objekt"));
 
