@@ -4,6 +4,7 @@
 #include "data/Fields.h"
 #include "data/FileManager.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/PathMap.h"
 #include "reports/core/ImportTemplates.h"
 #include "reports/core/ReportProcedureIds.h"
 #include "shell/Globals.h"
@@ -234,18 +235,18 @@ ui::FormSpec importFileForm()
         form.addEntry(QStringLiteral("Bygning nr:"), IMP::BYGNING_NR, {.tip = QStringLiteral("Bygning nr")});
         QLineEdit* file =
             form.addEntry(QStringLiteral("Filnavn:"), IMP::FILNAVN, {.tip = QStringLiteral("NavnFile")});
-        form.addPathChooser(file, IMP::FILNAVN,
-                            {.kind = ui::PathChoice::Kind::OpenFile,
-                             .title = QStringLiteral("Velg importfile"),
-                             .filter = QStringLiteral("Importfiler|*.txt|Alle filer|*.*"),
-                             .tip = QStringLiteral("Velg importfile"),
-                             .startIn = [] {
-                                 // The dataset's drawing directory may be stored with "\\".
-                                 return data::Record::clipText(
-                                            data::DataLayer::currentDataset().text(DAT::TEGNINGSFILER))
-                                     .trimmed()
-                                     .replace(QLatin1Char('\\'), QLatin1Char('/'));
-                             }});
+        form.addPathChooser(
+            file, IMP::FILNAVN,
+            {.kind = ui::PathChoice::Kind::OpenFile,
+             .title = QStringLiteral("Velg importfile"),
+             .filter = QStringLiteral("Importfiler|*.txt|Alle filer|*.*"),
+             .tip = QStringLiteral("Velg importfile"),
+             .startIn = [] {
+                 // The dataset's drawing directory may be stored as a Windows path.
+                 return platform::PathMap::workstation().toLocal(
+                     data::Record::clipText(data::DataLayer::currentDataset().text(DAT::TEGNINGSFILER))
+                         .trimmed());
+             }});
         QComboBox* definition = form.addDropList(QStringLiteral("Definisjon:"), IMP::DEFINISJON,
                                                  templateNames(form.context().data()));
         definition->setToolTip(QStringLiteral("Betegnelse på denne definisjonen"));

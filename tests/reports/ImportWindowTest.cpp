@@ -1,8 +1,10 @@
 #include "reports/Import.h"
 #include "reports/ImportForms.h"
 
+#include "data/DataLayer.h"
 #include "data/FileManager.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/PathMap.h"
 #include "property/core/PropertyProcedureIds.h"
 #include "reports/core/ReportProcedureIds.h"
 #include "tests/reports/ImportFixture.h"
@@ -345,6 +347,31 @@ TEST_F(ImportWindowTest, NewRecordsCarryTheWindowsTypeAndElsewhereTheTablesDefau
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->record().text(I_M::TYPEFILE), QStringLiteral("Objekt"));
     t->cancel();
+}
+
+// The import file is chosen from the dataset's drawing directory, found where this workstation keeps a
+// directory stored as a Windows path.
+TEST_F(ImportWindowTest, TheFileIsChosenFromTheDrawingDirectoryAsTheWorkstationMapsIt)
+{
+    const QString drawings = dataset.makeDir("tegninger");
+    data::DataLayer::currentDataset().set(DAT::TEGNINGSFILER, QStringLiteral("T:\\Tegninger"));
+    platform::PathMap::workstation().add(QStringLiteral("T:\\Tegninger"), drawings);
+    auto c = newContext();
+    const ui::Callee callee(reports::ids::Form_Import);
+    ui::call(c, callee, ui::Insert);
+    ui::FormWindow* form = waitFor(QStringLiteral("Form_Import"));
+    ASSERT_NE(form, nullptr);
+    const QString chosen = QDir(drawings).filePath(QStringLiteral("plan.txt"));
+    dialogs.answer(chosen);
+    press(form, QStringLiteral("Velg importfile"));
+    platform::PathMap::workstation().clear();
+    data::DataLayer::currentDataset().set(DAT::TEGNINGSFILER, QString());
+    ASSERT_FALSE(dialogs.asked().isEmpty());
+    EXPECT_EQ(dialogs.last().title, QStringLiteral("Velg importfile"));
+    EXPECT_EQ(dialogs.last().filter, QStringLiteral("Importfiler|*.txt|Alle filer|*.*"));
+    EXPECT_EQ(dialogs.last().start, drawings);
+    EXPECT_EQ(form->record().text(IMP::FILNAVN), chosen);
+    form->cancel();
 }
 
 // "Definisjon:" has the template form as its update window: a name no template of the file's type has,
