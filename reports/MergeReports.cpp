@@ -85,8 +85,11 @@ public:
         separator_ = oneCharacter(QStringLiteral("skilletegn"), u';');
         delimiter_ = oneCharacter(QStringLiteral("tekstskilletegn"), u'"');
         const OkCancelRow buttons = okCancelRow(this);
-        ui::layOut(this, ui::column({ui::form({{QStringLiteral("&Skilletegn mellom felt:"), separator_},
-                                               {QStringLiteral("&Tekstskilletegn:"), delimiter_}}),
+        // The window's texts carry no marked letters.
+        buttons.ok->setText(QStringLiteral("OK"));
+        buttons.cancel->setText(QStringLiteral("Avbryt"));
+        ui::layOut(this, ui::column({ui::form({{QStringLiteral("Skilletegn mellom felt:"), separator_},
+                                               {QStringLiteral("Tekstskilletegn:"), delimiter_}}),
                                      buttons.row()}));
         connect(buttons.ok, &QPushButton::clicked, this, [this] {
             if (!writing_)

@@ -118,6 +118,8 @@ TEST_F(MergeReportsTest, TheAddressWindowTakesTheSeparatorsAndTheChosenFile)
     ASSERT_TRUE(separator && delimiter);
     EXPECT_EQ(separator->text(), ";");
     EXPECT_EQ(delimiter->text(), "\"");
+    EXPECT_EQ(test::buttonOf(window, "OK")->text(), "OK");
+    EXPECT_EQ(test::buttonOf(window, "Avbryt")->text(), "Avbryt");
     separator->setText(",");
     delimiter->setText("'");
     const QString chosen = QDir(documents).filePath("Adresser.txt");
