@@ -201,7 +201,7 @@ QCoro::Task<> GABImport(std::shared_ptr<ui::Context> context)
 GabImportWindow::GabImportWindow(std::shared_ptr<ui::Context> context)
     : ui::ProcedureWindow(std::move(context), kGabProcedure), snapshot_(std::make_shared<GabSnapshot>())
 {
-    auto* filterLabel = new QLabel(QStringLiteral("&Filter på eier:"), this);
+    auto* filterLabel = new QLabel(QStringLiteral("Filter på eier:"), this);
     filter_ = new QLineEdit(this);
     filter_->setMaxLength(200);
     ui::tellRefusedKeys(filter_);
@@ -215,15 +215,15 @@ GabImportWindow::GabImportWindow(std::shared_ptr<ui::Context> context)
         connect(b, &QCheckBox::toggled, this, [this] { applyOptions(); });
         return b;
     };
-    overskriv_ = box(QStringLiteral("&Overskriv ev. eksisterende verdier"),
+    overskriv_ = box(QStringLiteral("Overskriv ev. eksisterende verdier"),
                      QStringLiteral("Skal feltet eventiuele verdier overskrives"));
-    bygninger_ = box(QStringLiteral("Importer &Bygninger"), QStringLiteral("Importer kun grunneiendommer"));
-    summerDel_ = box(QStringLiteral("Summer &delbygg for nye bygg"), QString());
-    boliger_ = box(QStringLiteral("Importer boli&ger som rom"), QStringLiteral("Importer boliger"));
-    bruksareal_ = box(QStringLiteral("Skal bruksareal registreres som &nettoareal"),
+    bygninger_ = box(QStringLiteral("Importer Bygninger"), QStringLiteral("Importer kun grunneiendommer"));
+    summerDel_ = box(QStringLiteral("Summer delbygg for nye bygg"), QString());
+    boliger_ = box(QStringLiteral("Importer boliger som rom"), QStringLiteral("Importer boliger"));
+    bruksareal_ = box(QStringLiteral("Skal bruksareal registreres som nettoareal"),
                       QStringLiteral("Skal bruksareal registreres som nettoareal"));
     etasjer_ =
-        box(QStringLiteral("Importer &etasjer som rom"), QStringLiteral("Etasjer vil bli importert som rom"));
+        box(QStringLiteral("Importer etasjer som rom"), QStringLiteral("Etasjer vil bli importert som rom"));
 
     // The kit's list: its locator (what is typed puts the list on the first row whose key is at or
     // after the text) and its tips for cut cells.
@@ -290,11 +290,11 @@ GabImportWindow::GabImportWindow(std::shared_ptr<ui::Context> context)
         lines_[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
     }
 
-    start_ = new QPushButton(QStringLiteral("&Start GAB-import"), this);
+    start_ = new QPushButton(QStringLiteral("Start GAB-import"), this);
     start_->setToolTip(QStringLiteral("Start GAB-import for eiendommer som vises i tabellen"));
     cancel_ = new QPushButton(QStringLiteral("&Avbryt"), this);
     cancel_->setEnabled(false);
-    close_ = new QPushButton(QStringLiteral("&Lukk"), this);
+    close_ = new QPushButton(QStringLiteral("Lukk"), this);
     std::vector<ui::Place> rows{ui::row({filterLabel, {filter_, 1}}),
                                 ui::row({ui::column({overskriv_, bygninger_, summerDel_}),
                                          ui::column({boliger_, bruksareal_, etasjer_})}),

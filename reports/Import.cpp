@@ -23,9 +23,9 @@
 #include "ui/ProcedureWindow.h"
 #include "ui/Tabs.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,6 +78,9 @@ public:
     void runImport();
 
 private:
+    // "Type File": the two file types as choice buttons, as the import-file form has them; a type chosen
+    // lists its files.
+    QWidget* typeChoice();
     void showResultTabs(bool missing, bool duplicates);
     // The building's name beside its number: the bar shows the number without its leading blanks, which the
     // building's key holds.
@@ -124,10 +127,8 @@ ImportWindow::ImportWindow(std::shared_ptr<ui::Context> context)
     building_ = new ui::FilterBar(contextPointer(), this);
     building_->addLookup(QStringLiteral("Bygning nr:"), buildingNumber,
                          shell::buildingNumberLookup(14, QStringLiteral("bygningNr")));
-    QComboBox* type = building_->addChoice(shell::values::TypeFile.shared<QString>(),
-                                           {QStringLiteral("Rom"), QStringLiteral("Objekt")},
-                                           {.tip = QStringLiteral("Filtype")});
-    type->setObjectName(QStringLiteral("typeFile"));
+    building_->addStretch();
+    building_->addWidget(typeChoice());
 
     auto* boxes = new ui::FilterBar(contextPointer(), this);
     const auto own = [](bool& value) {
@@ -241,6 +242,22 @@ ImportWindow::ImportWindow(std::shared_ptr<ui::Context> context)
     showBuildingName();
     files_->refresh();
     resize(720, 480);
+}
+
+QWidget* ImportWindow::typeChoice()
+{
+    const ui::SharedValue<QString> type = shell::values::TypeFile.shared<QString>();
+    QPointer<ImportWindow> self(this);
+    const TypeFileChoice choice = typeFileChoice(
+        this, [type] { return type.value.load(); },
+        [self, type](const QString& chosen) {
+            type.value.store(chosen);
+            if (self)
+                self->files_->refresh();
+        });
+    if (type.signal)
+        connect(type.signal, &ui::ValueSignal::changed, choice.group, choice.show);
+    return choice.group;
 }
 
 void ImportWindow::showResultTabs(bool missing, bool duplicates)

@@ -4,6 +4,7 @@
 #include "data/Fields.h"
 #include "data/FileManager.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/PathMap.h"
 #include "reports/core/ImportTemplates.h"
 #include "reports/core/ReportProcedureIds.h"
 #include "shell/Globals.h"
@@ -35,41 +36,21 @@ using data::Record;
 // The key that repeats the focused field's value from the record saved last in the form.
 const QKeySequence kImportHistoryKey(Qt::CTRL | Qt::SHIFT | Qt::Key_H);
 
-// "Type File": the two file types as radio buttons. A value that is neither (the table's own default,
-// "Sted") checks neither button.
+// "Type File" on a form, bound to the record's field.
 void addTypeChoice(ui::FormWindow& form, data::FieldRef field)
 {
-    auto* group = new QGroupBox(QStringLiteral("Type File"), &form);
-    group->setObjectName(QStringLiteral("typeFile"));
-    group->setToolTip(QStringLiteral("Filtype"));
-    auto* buttons = new QButtonGroup(group);
-    std::vector<ui::Place> row;
-    for (const QString& type : {QStringLiteral("Rom"), QStringLiteral("Objekt")}) {
-        auto* button = new QRadioButton(type, group);
-        button->setObjectName(type);
-        buttons->addButton(button);
-        row.push_back(button);
-        QObject::connect(button, &QRadioButton::clicked, &form, [&form, field, type] {
-            form.record().set(field, type);
-            form.refreshControls();
-        });
-    }
-    row.push_back(ui::stretch(1));
-    ui::layOut(group, ui::row(std::move(row)));
-    group->setEnabled(!form.readOnly());
-    form.addRow(group);
     QPointer<ui::FormWindow> self(&form);
-    const auto show = [self, buttons, field] {
-        if (!self)
-            return;
-        const QString value = self->record().text(field);
-        buttons->setExclusive(false);
-        for (QAbstractButton* b : buttons->buttons())
-            b->setChecked(b->text() == value);
-        buttons->setExclusive(true);
-    };
-    show();
-    QObject::connect(&form, &ui::FormWindow::refreshed, group, show);
+    const TypeFileChoice choice = typeFileChoice(
+        &form, [self, field] { return self ? self->record().text(field) : QString(); },
+        [self, field](const QString& type) {
+            if (!self)
+                return;
+            self->record().set(field, type);
+            self->refreshControls();
+        });
+    choice.group->setEnabled(!form.readOnly());
+    form.addRow(choice.group);
+    QObject::connect(&form, &ui::FormWindow::refreshed, choice.group, choice.show);
 }
 
 // Every template's name, in the templates' order, for the import-file form's drop-down.
@@ -210,6 +191,34 @@ ui::FormSpec templateForm()
 
 } // namespace
 
+TypeFileChoice typeFileChoice(QWidget* parent, std::function<QString()> value,
+                              std::function<void(const QString&)> chosen)
+{
+    auto* group = new QGroupBox(QStringLiteral("Type File"), parent);
+    group->setObjectName(QStringLiteral("typeFile"));
+    group->setToolTip(QStringLiteral("Filtype"));
+    auto* buttons = new QButtonGroup(group);
+    std::vector<ui::Place> row;
+    for (const QString& type : {QStringLiteral("Rom"), QStringLiteral("Objekt")}) {
+        auto* button = new QRadioButton(type, group);
+        button->setObjectName(type);
+        buttons->addButton(button);
+        row.push_back(button);
+        QObject::connect(button, &QRadioButton::clicked, group, [chosen, type] { chosen(type); });
+    }
+    row.push_back(ui::stretch(1));
+    ui::layOut(group, ui::row(std::move(row)));
+    std::function<void()> show = [buttons, value] {
+        const QString current = value().trimmed();
+        buttons->setExclusive(false);
+        for (QAbstractButton* b : buttons->buttons())
+            b->setChecked(b->text() == current);
+        buttons->setExclusive(true);
+    };
+    show();
+    return {group, show};
+}
+
 ui::FormSpec importFileForm()
 {
     ui::FormSpec desc;
@@ -226,18 +235,18 @@ ui::FormSpec importFileForm()
         form.addEntry(QStringLiteral("Bygning nr:"), IMP::BYGNING_NR, {.tip = QStringLiteral("Bygning nr")});
         QLineEdit* file =
             form.addEntry(QStringLiteral("Filnavn:"), IMP::FILNAVN, {.tip = QStringLiteral("NavnFile")});
-        form.addPathChooser(file, IMP::FILNAVN,
-                            {.kind = ui::PathChoice::Kind::OpenFile,
-                             .title = QStringLiteral("Velg importfile"),
-                             .filter = QStringLiteral("Importfiler|*.txt|Alle filer|*.*"),
-                             .tip = QStringLiteral("Velg importfile"),
-                             .startIn = [] {
-                                 // The dataset's drawing directory may be stored with "\\".
-                                 return data::Record::clipText(
-                                            data::DataLayer::currentDataset().text(DAT::TEGNINGSFILER))
-                                     .trimmed()
-                                     .replace(QLatin1Char('\\'), QLatin1Char('/'));
-                             }});
+        form.addPathChooser(
+            file, IMP::FILNAVN,
+            {.kind = ui::PathChoice::Kind::OpenFile,
+             .title = QStringLiteral("Velg importfile"),
+             .filter = QStringLiteral("Importfiler|*.txt|Alle filer|*.*"),
+             .tip = QStringLiteral("Velg importfile"),
+             .startIn = [] {
+                 // The dataset's drawing directory may be stored as a Windows path.
+                 return platform::PathMap::workstation().toLocal(
+                     data::Record::clipText(data::DataLayer::currentDataset().text(DAT::TEGNINGSFILER))
+                         .trimmed());
+             }});
         QComboBox* definition = form.addDropList(QStringLiteral("Definisjon:"), IMP::DEFINISJON,
                                                  templateNames(form.context().data()));
         definition->setToolTip(QStringLiteral("Betegnelse på denne definisjonen"));

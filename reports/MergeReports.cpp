@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 namespace eira::reports {
@@ -47,45 +48,52 @@ MergeSelection mergeSelection()
     return chosenLeaseReportSelection();
 }
 
-// A failed write, told in the words the user knows from creating the file.
+// A file not written, told in the words the user knows from creating and opening the file; a failure
+// while writing is told as well, as no count may stand for a file that is not there.
 void reportFailure(const MergeFileOutcome& out, const QString& name)
 {
-    if (out.failure == MergeFileOutcome::ReadFailed)
-        return; // the refused read has been told
-    const QString start = out.failure == MergeFileOutcome::CannotCreate
-                              ? QStringLiteral("Kan ikke opprette fila: ")
-                              : QStringLiteral("Kan ikke skrive fila: ");
+    QString start;
+    switch (out.failure) {
+    case MergeFileOutcome::None:
+    case MergeFileOutcome::ReadFailed: // the refused read has been told
+        return;
+    case MergeFileOutcome::CannotCreate:
+        start = QStringLiteral("Kan ikke opprette fila: ");
+        break;
+    case MergeFileOutcome::CannotOpen:
+        start = QStringLiteral("Kan ikke åpne fila: ");
+        break;
+    case MergeFileOutcome::CannotWrite:
+        start = QStringLiteral("Kan ikke skrive fila: ");
+        break;
+    }
     QString text = start + name;
     if (!out.reason.isEmpty())
         text += u'|' + out.reason;
     platform::messages().ask(text, QStringLiteral("Feil"), platform::MessageIcon::Exclamation);
 }
 
-// "Flett adresser": the two separators, OK and Avbryt.
+// "Flett adresser": the two separators, OK and Avbryt. OK asks for the file and the report date and
+// writes the file while the window stays open; it closes once the count is told, or when the file
+// dialog is cancelled.
 class MergeAddressesWindow : public ui::ProcedureWindow {
 public:
-    struct Choice {
-        bool accepted = false;
-        QChar separator = u';';
-        QChar delimiter = u'"';
-    };
-
-    MergeAddressesWindow(std::shared_ptr<ui::Context> context, std::shared_ptr<Choice> choice)
-        : ProcedureWindow(std::move(context), reports::ids::Rapport10), choice_(std::move(choice))
+    explicit MergeAddressesWindow(std::shared_ptr<ui::Context> context)
+        : ProcedureWindow(std::move(context), reports::ids::Rapport10)
     {
         setWindowTitle(QStringLiteral("Flett adresser"));
-        separator_ = oneCharacter(QStringLiteral("skilletegn"), choice_->separator);
-        delimiter_ = oneCharacter(QStringLiteral("tekstskilletegn"), choice_->delimiter);
+        separator_ = oneCharacter(QStringLiteral("skilletegn"), u';');
+        delimiter_ = oneCharacter(QStringLiteral("tekstskilletegn"), u'"');
         const OkCancelRow buttons = okCancelRow(this);
-        ui::layOut(this, ui::column({ui::form({{QStringLiteral("&Skilletegn mellom felt:"), separator_},
-                                               {QStringLiteral("&Tekstskilletegn:"), delimiter_}}),
+        // The window's texts carry no marked letters.
+        buttons.ok->setText(QStringLiteral("OK"));
+        buttons.cancel->setText(QStringLiteral("Avbryt"));
+        ui::layOut(this, ui::column({ui::form({{QStringLiteral("Skilletegn mellom felt:"), separator_},
+                                               {QStringLiteral("Tekstskilletegn:"), delimiter_}}),
                                      buttons.row()}));
         connect(buttons.ok, &QPushButton::clicked, this, [this] {
-            choice_->accepted = true;
-            // An emptied entry stands for a blank, as a one-character field would hold it.
-            choice_->separator = separator_->text().isEmpty() ? QChar(u' ') : separator_->text().front();
-            choice_->delimiter = delimiter_->text().isEmpty() ? QChar(u' ') : delimiter_->text().front();
-            close();
+            if (!writing_)
+                write();
         });
     }
 
@@ -100,9 +108,45 @@ private:
         return entry;
     }
 
-    std::shared_ptr<Choice> choice_;
+    // An emptied entry stands for a blank, as a one-character field would hold it.
+    static QChar character(const QLineEdit* entry)
+    {
+        return entry->text().isEmpty() ? QChar(u' ') : entry->text().front();
+    }
+
+    QCoro::Task<> write()
+    {
+        writing_ = true;
+        QPointer<MergeAddressesWindow> self(this);
+        const QChar separator = character(separator_);
+        const QChar delimiter = character(delimiter_);
+        QString name = mergeFileName();
+        glo().Filnavn = name;
+        if (!shell::Velg_fil(QStringLiteral("Txt-filer|*.txt|Alle filer|*.*"), name)) {
+            close();
+            co_return;
+        }
+        const std::shared_ptr<ui::Context> context = contextPointer();
+        const ui::Callee reportDate(ids::Velg_Rapport_dato);
+        co_await ui::call(context, reportDate, ui::NoRequest);
+        if (!self)
+            co_return;
+        MergeFileOutcome out;
+        {
+            const ui::WaitCursor wait;
+            out = writeAddressFile(context->data(), mergeSelection(), separator, delimiter, name);
+        }
+        if (out.ok())
+            platform::messages().ask(QStringLiteral("%1 adresser skrevet!").arg(out.lines, 3));
+        else
+            reportFailure(out, name);
+        if (self)
+            close();
+    }
+
     QLineEdit* separator_;
     QLineEdit* delimiter_;
+    bool writing_ = false;
 };
 
 } // namespace
@@ -126,37 +170,8 @@ QCoro::Task<> Rapport08(std::shared_ptr<ui::Context> context)
 
 QCoro::Task<> Rapport10(std::shared_ptr<ui::Context> context)
 {
-    auto choice = std::make_shared<MergeAddressesWindow::Choice>();
-    auto* window = new MergeAddressesWindow(context, choice);
+    auto* window = new MergeAddressesWindow(std::move(context));
     co_await window->runModal();
-    if (!choice->accepted)
-        co_return;
-    QString name = mergeFileName();
-    glo().Filnavn = name;
-    if (!shell::Velg_fil(QStringLiteral("Txt-filer|*.txt|Alle filer|*.*"), name))
-        co_return;
-    const ui::Callee reportDate(ids::Velg_Rapport_dato);
-    co_await ui::call(context, reportDate, ui::NoRequest);
-    MergeFileOutcome out;
-    {
-        const ui::WaitCursor wait;
-        out = writeAddressFile(context->data(), mergeSelection(), choice->separator, choice->delimiter, name);
-    }
-    if (!out.ok()) {
-        reportFailure(out, name);
-        co_return;
-    }
-    QString text = QStringLiteral("%1 adresser skrevet!").arg(out.lines, 3);
-    if (!out.enclosed.isEmpty()) {
-        const qsizetype shown = std::min<qsizetype>(out.enclosed.size(), 10);
-        text +=
-            QStringLiteral("||Uten tekstskilletegn er disse feltene satt i anførselstegn, da de inneholder "
-                           "skilletegnet:|") +
-            out.enclosed.first(shown).join(u'|');
-        if (shown < out.enclosed.size())
-            text += QStringLiteral("|og %1 til").arg(out.enclosed.size() - shown);
-    }
-    platform::messages().ask(text);
 }
 
 QCoro::Task<> Rapport09(std::shared_ptr<ui::Context> context)

@@ -47,6 +47,7 @@ public:
         priority_ = new QLineEdit(this);
         priority_->setMaxLength(1);
         ui::acceptDigitsOnly(priority_);
+        ui::fitToCharacters(priority_, 1);
         priorityLabel_->setBuddy(priority_);
         const OkCancelRow buttons = okCancelRow(this, QStringLiteral("Avbryt"), [this] { accepted_ = true; });
         ui::layOut(this, ui::column({grades_, tenants_, conditions_,

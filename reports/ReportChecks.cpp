@@ -20,7 +20,6 @@
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QToolButton>
@@ -50,16 +49,13 @@ std::optional<Record> lookUpChecked(ui::Context& context, const Checked& check, 
 }
 
 QCoro::Task<> pickValue(std::shared_ptr<ui::Context> context, Checked check, ui::Binding<QString> value,
-                        QPointer<QLineEdit> entry, QPointer<ui::FilterBar> bar, bool onlyWhenMissing,
-                        std::function<void()> showName)
+                        QPointer<QLineEdit> entry, QPointer<ui::FilterBar> bar, bool onlyWhenMissing)
 {
     if (!entry)
         co_return;
     const QString typed = entry->text();
-    if (onlyWhenMissing && (typed.trimmed().isEmpty() || lookUpChecked(*context, check, typed))) {
-        showName();
+    if (onlyWhenMissing && (typed.trimmed().isEmpty() || lookUpChecked(*context, check, typed)))
         co_return;
-    }
     Record probe = context->data().file(check.table).record();
     probe.clear();
     if (check.primeMore)
@@ -78,12 +74,10 @@ QCoro::Task<> pickValue(std::shared_ptr<ui::Context> context, Checked check, ui:
         entry->setFocus();
         entry->selectAll();
     }
-    showName();
 }
 
-std::function<void()> addChecked(ui::FilterBar* bar, std::shared_ptr<ui::Context> context,
-                                 const ui::SharedValue<QString>& declared, const QString& tip, Checked check,
-                                 bool validate)
+void addChecked(ui::FilterBar* bar, std::shared_ptr<ui::Context> context,
+                const ui::SharedValue<QString>& declared, const QString& tip, Checked check, bool validate)
 {
     const ui::Binding<QString> value = declared.value;
     // Named by its prompt, for the tests that look for it.
@@ -94,43 +88,27 @@ std::function<void()> addChecked(ui::FilterBar* bar, std::shared_ptr<ui::Context
     more->setToolTip(tip);
     more->setEnabled(check.list.available());
     bar->addWidget(more);
-    auto* shown = new QLabel(bar);
-    shown->setObjectName(name + QStringLiteral(" navn"));
-    bar->addWidget(shown, 1);
-    QPointer<QLabel> guardedName(shown);
-    std::function<void()> showName = [context, check, value, guardedName] {
-        if (!guardedName)
-            return;
-        const std::optional<Record> found = lookUpChecked(*context, check, value.load());
-        guardedName->setText(found ? clipped(found->text(check.name)) : QString());
-    };
-    showName();
-    if (declared.signal)
-        QObject::connect(declared.signal, &ui::ValueSignal::changed, shown, showName);
     QPointer<QLineEdit> guarded(entry);
     QPointer<ui::FilterBar> guardedBar(bar);
-    QObject::connect(more, &QToolButton::clicked, bar,
-                     [context, check, value, guarded, guardedBar, showName] {
-                         pickValue(context, check, value, guarded, guardedBar, false, showName);
-                     });
+    QObject::connect(more, &QToolButton::clicked, bar, [context, check, value, guarded, guardedBar] {
+        pickValue(context, check, value, guarded, guardedBar, false);
+    });
     if (validate)
         QObject::connect(
-            entry, &QLineEdit::editingFinished, bar, [context, check, value, guarded, guardedBar, showName] {
+            entry, &QLineEdit::editingFinished, bar, [context, check, value, guarded, guardedBar] {
                 // Leaving the entry because its window closes checks nothing: a list
                 // opening over a window on its way out would only be in the way.
                 if (!guarded || guarded->window()->isHidden() || !guarded->isVisibleTo(guarded->window()))
                     return;
-                pickValue(context, check, value, guarded, guardedBar, true, showName);
+                pickValue(context, check, value, guarded, guardedBar, true);
             });
-    return showName;
 }
 
 const Checked kBuildingCheck{property::ids::SelectBygninger, Tables::Bygning, BYG::BYGNING_KEY1,
-                             BYG::BYGNING_NR, BYG::BYGGNAVN};
+                             BYG::BYGNING_NR};
 const Checked kTenantCheck{lease::ids::SelectLeietakere, Tables::Leietakere, L_T::LEIETAKER_KEY,
-                           L_T::LEIETAKER_NR, L_T::NAVN};
-const Checked kPropertyCheck{property::ids::SelectEiendom, Tables::Eiendom, EIE::EIENDOM_KEY, EIE::GAB_NR,
-                             EIE::EIENDOMMENS_NAVN};
+                           L_T::LEIETAKER_NR};
+const Checked kPropertyCheck{property::ids::SelectEiendom, Tables::Eiendom, EIE::EIENDOM_KEY, EIE::GAB_NR};
 
 } // namespace reportwindows
 

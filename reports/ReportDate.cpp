@@ -29,8 +29,7 @@ public:
         setWindowTitle(QStringLiteral("Velg rapportdato"));
         auto* dates = new ui::FilterBar(context, this);
         date_ = dates->addDateEntry(shell::values::Rapportdato.shared<qint32>(),
-                                    {.calendarTip = QStringLiteral("slå opp i kalender"),
-                                     .clearTip = QStringLiteral("Ingen dato: året gjelder")});
+                                    {.calendarTip = QStringLiteral("slå opp i kalender")});
         date_->setToolTip(QStringLiteral("Dato som grunnlag for rapport"));
         dates->addStretch();
         auto* years = new ui::FilterBar(context, this);

@@ -23,6 +23,8 @@
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
 #include "ui/Layout.h"
+#include "ui/NamedPictures.h"
+#include "ui/TypedValue.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -87,10 +89,10 @@ void printWhenSelected(ui::BrowseSpec& desc, std::shared_ptr<ui::Context> contex
     };
 }
 
-// "Skriver" chooses the printer that "&Skriv ut" prints to; both lists share it.
-QPushButton* addPrinterChoice(ui::BrowseWindow* list)
+// "Skriver" chooses the printer that "&Skriv ut" prints to; both lists share it, each with its own text.
+QPushButton* addPrinterChoice(ui::BrowseWindow* list, const QString& text)
 {
-    QPushButton* printer = list->addButton(QStringLiteral("S&kriver"));
+    QPushButton* printer = list->addButton(text);
     printer->setIcon(ui::Icons::get(u"print"));
     QObject::connect(printer, &QPushButton::clicked, list, [list, printer] {
         const std::optional<QString> chosen = platform::printerDialogs().choosePrinter(
@@ -119,16 +121,20 @@ QPlainTextEdit* addComment(ui::BrowseWindow* list)
     };
     QObject::connect(list, &ui::BrowseWindow::rowChanged, comment, show);
     QObject::connect(list, &ui::BrowseWindow::refreshed, comment, show);
+    // A list may have read its rows before the box was there.
+    show();
     return comment;
 }
 
-std::vector<ui::Column> reportColumns(bool withFile)
+// The report list shows each report's kind by its icon and its library; the selection neither.
+std::vector<ui::Column> reportColumns(bool reportList)
 {
+    ui::Column title = ui::shown(RAP::RAPPORT, QStringLiteral("Rapport"), QStringLiteral("@s80"));
+    if (reportList)
+        title.withIcon([](const Record& r) { return int(reportIcon(r)) + 1; });
     std::vector<ui::Column> columns = {
-        ui::shown(RAP::RAPPORT, QStringLiteral("Rapport"), QStringLiteral("@s80"))
-            .withIcon([](const Record& r) { return int(reportIcon(r)) + 1; }),
-        ui::shown(RAP::RAPPORTNAVN, QStringLiteral("Rapportnavn"), QStringLiteral("@s50"))};
-    if (withFile)
+        std::move(title), ui::shown(RAP::RAPPORTNAVN, QStringLiteral("Rapportnavn"), QStringLiteral("@s50"))};
+    if (reportList)
         columns.push_back(ui::shown(RAP::RAPPFILE, QStringLiteral("Rapport File"), QStringLiteral("@s200")));
     return columns;
 }
@@ -167,7 +173,7 @@ public:
         settings_ = settingsPanel();
         list_->addBelow(settings_);
 
-        addPrinterChoice(list_);
+        addPrinterChoice(list_, QStringLiteral("S&kriver"));
         auto* copy =
             list_->addButton(QStringLiteral("Kopi"), QStringLiteral("Ny rapport med feltene fra den valgte"));
         copy->setObjectName(QStringLiteral("kopi"));
@@ -209,10 +215,10 @@ private:
         switch (tab) {
         case ReportTab::Properties: {
             ui::FilterBar* bar = newBar();
-            names_.push_back(addChecked(bar, context_, shell::values::Fra_eiendom.shared<QString>(),
-                                        QStringLiteral("Tabell eiendommer"), kPropertyCheck, false));
-            names_.push_back(addChecked(bar, context_, shell::values::Til_eiendom.shared<QString>(),
-                                        QStringLiteral("Tabell eiendommer"), kPropertyCheck, false));
+            addChecked(bar, context_, shell::values::Fra_eiendom.shared<QString>(),
+                       QStringLiteral("Tabell eiendommer"), kPropertyCheck, false);
+            addChecked(bar, context_, shell::values::Til_eiendom.shared<QString>(),
+                       QStringLiteral("Tabell eiendommer"), kPropertyCheck, false);
             bar->addStretch();
             return bar;
         }
@@ -235,25 +241,18 @@ private:
             QPointer<ui::FilterBar> leaseBar(bar);
             QObject::connect(pickLease, &QToolButton::clicked, bar,
                              [context = context_, leaseBar] { chooseLease(context, leaseBar); });
-            QLineEdit* index =
-                bar->addText(QStringLiteral("Indeks:"),
-                             ui::Binding<QString>{[] { return QLocale().toString(glo().Indeks, 'g', 15); },
-                                                  [](const QString& t) {
-                                                      bool ok = false;
-                                                      const double v = QLocale().toDouble(t, &ok);
-                                                      glo().Indeks = ok ? v : 0;
-                                                  }},
-                             {.maxLength = 16, .widthChars = 8});
+            // The index and its date are typed in their pictures, as the building form takes the same values.
+            addPictureEntry(bar, QStringLiteral("Indeks:"), ui::pictures::index,
+                            shell::settings::Indeks.shared<QVariant>(), QStringLiteral("indeks"));
             auto* pickIndex = new QToolButton(bar);
             pickIndex->setText(QStringLiteral("..."));
             pickIndex->setToolTip(QStringLiteral("Velg indeks"));
             pickIndex->setEnabled(ui::Callee(lease::ids::BrowIndeks).available());
             bar->addWidget(pickIndex);
-            QPointer<ui::FilterBar> guarded(bar);
             QObject::connect(pickIndex, &QToolButton::clicked, bar,
-                             [context = context_, guarded] { chooseIndex(context, guarded); });
-            Q_UNUSED(index);
-            bar->addDate(shell::settings::Indeks_dato.shared<qint32>(), {});
+                             [context = context_] { chooseIndex(context); });
+            addPictureEntry(bar, shell::settings::Indeks_dato.label, ui::pictures::date,
+                            shell::settings::Indeks_dato.shared<QVariant>(), QStringLiteral("indeksDato"));
             bar->addStretch();
             return bar;
         }
@@ -263,13 +262,12 @@ private:
                             Tables::Budsjett_aar,
                             BUA::BUDSJETT_AAR_KEY,
                             BUA::KONTO,
-                            BUA::TEKST,
                             [](Record& r) { r.set(BUA::AAR, glo().Aar.text()); },
                             [](const QString& typed) {
                                 return QVariantList{glo().Aar.text(), typed};
                             }};
-            names_.push_back(addChecked(bar, context_, shell::settings::Budsjettkonto.shared<QString>(),
-                                        QStringLiteral("Tabell budsjett"), account, true));
+            addChecked(bar, context_, shell::settings::Budsjettkonto.shared<QString>(),
+                       QStringLiteral("Tabell budsjett"), account, true);
             bar->addChoice(shell::values::Ansvar.shared<QString>(),
                            {QStringLiteral("Eiers FDV"), QStringLiteral("Leietakers FDV"),
                             QStringLiteral("Investering")},
@@ -308,7 +306,20 @@ private:
             bar->showValues();
     }
 
-    static QCoro::Task<> chooseIndex(std::shared_ptr<ui::Context> context, QPointer<ui::FilterBar> bar)
+    // A number or a date the reports read, typed in its picture; it shows every change of its value.
+    static void addPictureEntry(ui::FilterBar* bar, const QString& prompt, const QString& picture,
+                                const ui::SharedValue<QVariant>& value, const QString& name)
+    {
+        QLabel* label = bar->addLabel(prompt);
+        auto* entry = new ui::PictureEntry(picture, value.value, bar);
+        entry->setObjectName(name);
+        label->setBuddy(entry);
+        bar->addWidget(entry);
+        if (value.signal)
+            QObject::connect(value.signal, &ui::ValueSignal::changed, entry, &ui::PictureEntry::showValue);
+    }
+
+    static QCoro::Task<> chooseIndex(std::shared_ptr<ui::Context> context)
     {
         Record none = context->data().file(Tables::Indeks).record();
         none.clear();
@@ -316,10 +327,8 @@ private:
         const std::optional<Record> chosen = co_await ui::choose(context, list, none);
         if (!chosen)
             co_return;
-        glo().Indeks = chosen->real(IND::INDEKS);
-        glo().Indeks_dato = qint32(chosen->number(IND::DATO));
-        if (bar)
-            bar->showValues();
+        shell::settings::Indeks.shared<QVariant>().value.store(chosen->real(IND::INDEKS));
+        shell::settings::Indeks_dato.shared<QVariant>().value.store(chosen->number(IND::DATO));
     }
 
     QWidget* underSheet()
@@ -342,20 +351,20 @@ private:
         fields_[int(ReportField::LeaseStatus)] = status;
 
         ui::FilterBar* buildings = newBar();
-        names_.push_back(addChecked(buildings, context_, shell::settings::Fra_bygning_nr.shared<QString>(),
-                                    QStringLiteral("Tabell bygninger"), kBuildingCheck, true));
-        names_.push_back(addChecked(buildings, context_, shell::settings::Til_bygning_nr.shared<QString>(),
-                                    QStringLiteral("Tabell bygninger"), kBuildingCheck, true));
+        addChecked(buildings, context_, shell::settings::Fra_bygning_nr.shared<QString>(),
+                   QStringLiteral("Tabell bygninger"), kBuildingCheck, true);
+        addChecked(buildings, context_, shell::settings::Til_bygning_nr.shared<QString>(),
+                   QStringLiteral("Tabell bygninger"), kBuildingCheck, true);
         buildings->addStretch();
         fields_[int(ReportField::BuildingRange)] = buildings;
 
         ui::FilterBar* tenants = newBar();
-        names_.push_back(addChecked(
+        addChecked(
             tenants, context_,
             shell::values::Fra_leietaker.shared<QString>().labelled(QStringLiteral("Fra leietaker nr:")),
-            QStringLiteral("Tabell leietakere"), kTenantCheck, true));
-        names_.push_back(addChecked(tenants, context_, shell::values::Til_leietaker.shared<QString>(),
-                                    QStringLiteral("Tabell leietakere"), kTenantCheck, true));
+            QStringLiteral("Tabell leietakere"), kTenantCheck, true);
+        addChecked(tenants, context_, shell::values::Til_leietaker.shared<QString>(),
+                   QStringLiteral("Tabell leietakere"), kTenantCheck, true);
         tenants->addStretch();
         fields_[int(ReportField::TenantRange)] = tenants;
 
@@ -459,7 +468,6 @@ private:
         for (ui::FilterBar* b : bars_)
             b->showValues();
         loadAccount();
-        showNames();
     }
 
     // The account of the year chosen stands in its buffer for what runs from the list; a
@@ -471,12 +479,6 @@ private:
         accounts.record().set(BUA::AAR, glo().Aar.text());
         accounts.record().set(BUA::KONTO, glo().Budsjettkonto.text());
         accounts.tryFetch(BUA::BUDSJETT_AAR_KEY);
-    }
-
-    void showNames()
-    {
-        for (const auto& show : names_)
-            show();
     }
 
     void copyReport()
@@ -505,7 +507,6 @@ private:
     QToolButton* designer_ = nullptr;
     QWidget* fields_[6] = {};
     std::vector<ui::FilterBar*> bars_;
-    std::vector<std::function<void()>> names_; // what the range entries stand for
     bool settingsShown_ = false;
 };
 
@@ -549,7 +550,6 @@ QCoro::Task<> selectionList(std::shared_ptr<ui::Context> context)
     desc.table = Tables::Rapport;
     desc.orders = {{QString(), RAP::RAPPORTKEY}};
     desc.columns = reportColumns(false);
-    desc.icons = reportIcons();
     desc.filterEntry = false;
     desc.form = FormRapport;
     desc.selectText = QStringLiteral("&Skriv ut");
@@ -560,7 +560,7 @@ QCoro::Task<> selectionList(std::shared_ptr<ui::Context> context)
     printWhenSelected(desc, context, true);
     auto* list = ui::listWindow(context, std::move(desc));
     addComment(list);
-    addPrinterChoice(list);
+    addPrinterChoice(list, QStringLiteral("Skriver"));
     if (!glo().Siste_rapport.text().trimmed().isEmpty())
         list->locate(glo().Siste_rapport.text());
     co_await list->runModal();

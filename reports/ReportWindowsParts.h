@@ -23,25 +23,21 @@ namespace eira::reports::reportwindows {
 QString clipped(const QString& text);
 
 // A typed value of a range or an account checked in its table when accepted: a value not
-// found opens the table's list; a choice replaces it, a cancel puts the focus back. What the
-// value stands for (`name`) is shown beside it.
+// found opens the table's list; a choice replaces it, a cancel puts the focus back.
 struct Checked {
     ui::Callee list;
     data::TableRef table;
     data::KeyRef key;
     data::FieldRef field;
-    data::FieldRef name;
     std::function<void(data::Record&)> primeMore = {};
     // The key's values for a typed value, when the key holds more than the value.
     std::function<QVariantList(const QString&)> keyValues = {};
 };
 
 // An entry of a shared selection with its "..." and, when `validate`, the check of a typed value; prompt
-// and length as the value is declared. Returns what shows the name beside it again, for each reset of the
-// window (a change made through the declaration elsewhere shows it at once).
-std::function<void()> addChecked(ui::FilterBar* bar, std::shared_ptr<ui::Context> context,
-                                 const ui::SharedValue<QString>& declared, const QString& tip, Checked check,
-                                 bool validate);
+// and length as the value is declared.
+void addChecked(ui::FilterBar* bar, std::shared_ptr<ui::Context> context,
+                const ui::SharedValue<QString>& declared, const QString& tip, Checked check, bool validate);
 
 extern const Checked kBuildingCheck;
 extern const Checked kTenantCheck;

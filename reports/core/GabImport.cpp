@@ -65,7 +65,9 @@ GabLines gabClosingLines(const GabCounts& counts, bool boliger, qint64 refused)
     l.line2 = QStringLiteral("Importert: %1 bygninger").arg(counts.buildings);
     l.line3 = boliger ? QStringLiteral("Importert: %1 boliger").arg(counts.dwellings)
                       : QStringLiteral("Importert: %1 etasjer").arg(counts.floors);
-    l.line4 = QStringLiteral("Avvist: %1").arg(refused);
+    // The last line is left blank, unless rows were refused: those are told there.
+    if (refused > 0)
+        l.line4 = QStringLiteral("Avvist: %1").arg(refused);
     return l;
 }
 

@@ -99,6 +99,11 @@ MergeFileOutcome failed(MergeFileOutcome::Failure kind, const TextFileWriter& fi
     return out;
 }
 
+MergeFileOutcome notOpened(const TextFileWriter& file)
+{
+    return failed(file.targetRefused() ? MergeFileOutcome::CannotOpen : MergeFileOutcome::CannotCreate, file);
+}
+
 // A register that could not be read ends the file unwritten: the old one stays as it was.
 MergeFileOutcome readFailed(TextFileWriter& file)
 {
@@ -126,24 +131,19 @@ QString tenantMergeLine(const QStringList& fields)
     return out.join(u';');
 }
 
-QString addressLine(const QStringList& fields, QChar separator, QChar delimiter, const QString& where,
-                    QStringList* enclosed)
+QString addressLine(const QStringList& fields, QChar separator, QChar delimiter)
 {
     const bool bare = delimiter == u' ';
     const QString ends = bare ? QString() : QString(delimiter);
     const QString middle = QString(delimiter) + separator + delimiter;
     QStringList out;
     out.reserve(fields.size());
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        QString f = Record::clipText(fields[i]);
-        if (!bare) {
+    for (const QString& field : fields) {
+        QString f = Record::clipText(field);
+        if (!bare)
             f.replace(delimiter, QString(2, delimiter));
-        } else if (separator != u' ' && f.contains(separator)) {
+        else if (separator != u' ' && f.contains(separator))
             f = quotedField(f, u'"');
-            if (enclosed)
-                enclosed->append(where.isEmpty() ? kAddressHeader.value(i)
-                                                 : where + QStringLiteral(": ") + kAddressHeader.value(i));
-        }
         out << f;
     }
     return ends + out.join(middle) + ends;
@@ -155,7 +155,7 @@ MergeFileOutcome writeTenantMergeFile(data::DataLayer& layer, const MergeSelecti
     const MergeSelection s = withToday(selection);
     TextFileWriter file(path);
     if (!file.open())
-        return failed(MergeFileOutcome::CannotCreate, file);
+        return notOpened(file);
     file.writeLine(kTenantHeader.join(u';'));
 
     data::RowSet leases;
@@ -221,7 +221,7 @@ MergeFileOutcome writeAddressFile(data::DataLayer& layer, const MergeSelection& 
     const MergeSelection s = withToday(selection);
     TextFileWriter file(path);
     if (!file.open())
-        return failed(MergeFileOutcome::CannotCreate, file);
+        return notOpened(file);
     MergeFileOutcome out;
     file.writeLine(addressLine(kAddressHeader, separator, delimiter));
 
@@ -243,19 +243,14 @@ MergeFileOutcome writeAddressFile(data::DataLayer& layer, const MergeSelection& 
         const auto t = [&](int i) { return clipped(pair[LeaseColumns + i]); };
         const QString leader = t(1).isEmpty() ? t(2) : t(1);
         const QString postnr = t(5);
-        const QString where = QStringLiteral("Leietaker %1, avtale %2-%3")
-                                  .arg(clipped(pair[Tenant]).trimmed(), pair[Year].toString())
-                                  .arg(pair[Number].toLongLong());
         file.writeLine(
             addressLine({t(0), leader, t(3), t(4),
                          postnr + u' ' + Record::clipText(postalPlace(*places, postnr)), t(6), t(7), t(8)},
-                        separator, delimiter, where, &out.enclosed));
+                        separator, delimiter));
         ++out.lines;
     }
-    if (!file.commit()) {
-        MergeFileOutcome failure = failed(MergeFileOutcome::CannotWrite, file);
-        return failure;
-    }
+    if (!file.commit())
+        return failed(MergeFileOutcome::CannotWrite, file);
     return out;
 }
 

@@ -17,12 +17,14 @@ namespace eira::reports {
 using MergeSelection = LeaseReportSelection;
 
 struct MergeFileOutcome {
-    // ReadFailed: a register could not be read, which the error manager has told.
-    enum Failure { None, CannotCreate, CannotWrite, ReadFailed };
+    // CannotCreate: no new file could be made beside the name; CannotOpen: the file
+    // standing at the name cannot be taken (open in another program, not a regular
+    // file); CannotWrite: the lines did not all reach the disk. ReadFailed: a register
+    // could not be read, which the error manager has told.
+    enum Failure { None, CannotCreate, CannotOpen, CannotWrite, ReadFailed };
     Failure failure = None;
-    QString reason;       // the system's words for a failure
-    qint64 lines = 0;     // lines written under the header
-    QStringList enclosed; // fields that had to be put in quotes, for the user (blank delimiter)
+    QString reason;   // the system's words for a failure
+    qint64 lines = 0; // lines written under the header
     bool ok() const { return failure == None; }
 };
 
@@ -45,11 +47,10 @@ QString tenantMergeLine(const QStringList& fields);
 
 // The delimiter, the fields joined by delimiter-separator-delimiter, and the
 // delimiter again; fields clipped of trailing blanks. A delimiter inside a
-// field is doubled. With a blank delimiter the ends stay bare, and a field
-// holding the separator is put in double quotes instead and its place
-// (`where` and the field's header) added to `enclosed`.
-QString addressLine(const QStringList& fields, QChar separator, QChar delimiter, const QString& where = {},
-                    QStringList* enclosed = nullptr);
+// field is doubled, so that it cannot end the field early. With a blank
+// delimiter the ends stay bare, and a field holding the separator is put in
+// double quotes instead, so that it cannot shift the columns after it.
+QString addressLine(const QStringList& fields, QChar separator, QChar delimiter);
 
 // A day number as day.month.two-digit year ("01.02.25"); blank for 0.
 QString shortDate(qint32 day);

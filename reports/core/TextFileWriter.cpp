@@ -16,9 +16,12 @@ TextFileWriter::~TextFileWriter()
 bool TextFileWriter::open()
 {
     error_.clear();
+    targetRefused_ = false;
     file_ = std::make_unique<platform::OutputFile>(path_);
     if (!file_->begin()) {
         error_ = file_->error();
+        targetRefused_ = file_->failure() == platform::OutputFile::Failure::InUse ||
+                         file_->failure() == platform::OutputFile::Failure::NotRegular;
         file_.reset();
         return false;
     }

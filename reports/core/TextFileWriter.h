@@ -23,7 +23,9 @@ public:
     TextFileWriter(const TextFileWriter&) = delete;
     TextFileWriter& operator=(const TextFileWriter&) = delete;
 
-    // False when the file cannot be created; error() says why.
+    // False when the file cannot be created; error() says why, and
+    // targetRefused() whether it was the file standing at the name that could
+    // not be opened (open in another program, not a regular file).
     bool open();
     void writeLine(QStringView line);
     // Puts the file in place; false (the old file kept) when any write failed.
@@ -34,10 +36,12 @@ public:
     const QString& path() const { return path_; }
     // The system's reason for the last failure, for the user.
     const QString& error() const { return error_; }
+    bool targetRefused() const { return targetRefused_; }
 
 private:
     QString path_;
     QString error_;
+    bool targetRefused_ = false;
     std::unique_ptr<platform::OutputFile> file_;
 };
 

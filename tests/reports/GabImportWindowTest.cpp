@@ -180,7 +180,7 @@ TEST_F(GabImportWindowTest, ListsOwnersAndBuildingsAndImportsThem)
     EXPECT_EQ(w->line(0)->text(), QStringLiteral("Importert:     1 eiendommer"));
     EXPECT_EQ(w->line(1)->text(), QStringLiteral("Importert: 2 bygninger"));
     EXPECT_EQ(w->line(2)->text(), QStringLiteral("Importert: 2 etasjer"));
-    EXPECT_EQ(w->line(3)->text(), QStringLiteral("Avvist: 0"));
+    EXPECT_EQ(w->line(3)->text(), QString()) << "blank when no row was refused";
     EXPECT_TRUE(test::buttonOf(w, QStringLiteral("Lukk"))->isEnabled());
 
     auto c = newContext();

@@ -1,8 +1,10 @@
 #include "reports/Import.h"
 #include "reports/ImportForms.h"
 
+#include "data/DataLayer.h"
 #include "data/FileManager.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/PathMap.h"
 #include "property/core/PropertyProcedureIds.h"
 #include "reports/core/ReportProcedureIds.h"
 #include "tests/reports/ImportFixture.h"
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -138,8 +141,7 @@ TEST_F(ImportWindowTest, ARunShowsTheMissingAndDuplicateRoomsAndWhatItCouldNotRe
     // The next run starts with the result tabs hidden; without the test and its duplicates, they stay so.
     checkBox(w, QStringLiteral("Test om rom er slettet"))->setChecked(false);
     addRow(Tables::Import_Mal, {{I_M::TYPEFILE, "Objekt"}, {I_M::DEFINISJON, "Tom"}, {I_M::ROMNUMMER, 0}});
-    w->findChild<QComboBox*>(QStringLiteral("typeFile"))->setCurrentText(QStringLiteral("Objekt"));
-    shell::glo().TypeFile = QStringLiteral("Objekt");
+    w->findChild<QRadioButton*>(QStringLiteral("Objekt"))->click();
     press(w, QStringLiteral("Import av rom"));
     EXPECT_FALSE(tabShown(w, QStringLiteral("Slettede rom")));
     EXPECT_FALSE(tabShown(w, QStringLiteral("Dobbeltregistrert")));
@@ -246,9 +248,12 @@ TEST_F(ImportWindowTest, ADroppedFileBecomesAnImportFileOfTheBuildingAndNeedsOne
     settleUntil([] { return true; });
     EXPECT_EQ(shell::glo().Bygning_nr.text(), kBuilding);
     EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("byggnavn"))->text(), QStringLiteral("Rådhuset"));
-    auto* type = w->findChild<QComboBox*>(QStringLiteral("typeFile"));
-    type->setCurrentText(QStringLiteral("Objekt"));
-    QMetaObject::invokeMethod(type, "activated", Q_ARG(int, type->currentIndex()));
+    // "Type File" is a group of choice buttons, as on the import-file form.
+    auto* type = w->findChild<QGroupBox*>(QStringLiteral("typeFile"));
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->title(), QStringLiteral("Type File"));
+    EXPECT_TRUE(type->findChild<QRadioButton*>(QStringLiteral("Rom"))->isChecked());
+    type->findChild<QRadioButton*>(QStringLiteral("Objekt"))->click();
     settleUntil([] { return true; });
     EXPECT_EQ(shell::glo().TypeFile.text(), QStringLiteral("Objekt"));
 
@@ -342,6 +347,31 @@ TEST_F(ImportWindowTest, NewRecordsCarryTheWindowsTypeAndElsewhereTheTablesDefau
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->record().text(I_M::TYPEFILE), QStringLiteral("Objekt"));
     t->cancel();
+}
+
+// The import file is chosen from the dataset's drawing directory, found where this workstation keeps a
+// directory stored as a Windows path.
+TEST_F(ImportWindowTest, TheFileIsChosenFromTheDrawingDirectoryAsTheWorkstationMapsIt)
+{
+    const QString drawings = dataset.makeDir("tegninger");
+    data::DataLayer::currentDataset().set(DAT::TEGNINGSFILER, QStringLiteral("T:\\Tegninger"));
+    platform::PathMap::workstation().add(QStringLiteral("T:\\Tegninger"), drawings);
+    auto c = newContext();
+    const ui::Callee callee(reports::ids::Form_Import);
+    ui::call(c, callee, ui::Insert);
+    ui::FormWindow* form = waitFor(QStringLiteral("Form_Import"));
+    ASSERT_NE(form, nullptr);
+    const QString chosen = QDir(drawings).filePath(QStringLiteral("plan.txt"));
+    dialogs.answer(chosen);
+    press(form, QStringLiteral("Velg importfile"));
+    platform::PathMap::workstation().clear();
+    data::DataLayer::currentDataset().set(DAT::TEGNINGSFILER, QString());
+    ASSERT_FALSE(dialogs.asked().isEmpty());
+    EXPECT_EQ(dialogs.last().title, QStringLiteral("Velg importfile"));
+    EXPECT_EQ(dialogs.last().filter, QStringLiteral("Importfiler|*.txt|Alle filer|*.*"));
+    EXPECT_EQ(dialogs.last().start, drawings);
+    EXPECT_EQ(form->record().text(IMP::FILNAVN), chosen);
+    form->cancel();
 }
 
 // "Definisjon:" has the template form as its update window: a name no template of the file's type has,

@@ -6,6 +6,7 @@
 #include "shell/Globals.h"
 #include "tests/reports/ReportsFixture.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/OutputFaults.h"
 #include "tests/support/XlsxBook.h"
 #include "ui/ProcedureRegistry.h"
 
@@ -75,6 +76,37 @@ TEST_F(MergeReportsTest, AMissingDocumentsDirectoryIsToldAndNothingCounted)
     EXPECT_EQ(messages.asked().size(), 1);
 }
 
+// The merge file open in a word processor cannot be taken: both reports say so, and neither counts lines
+// that were never written.
+TEST_F(MergeReportsTest, AMergeFileThatCannotBeWrittenIsToldAndNothingCounted)
+{
+    const QString file = QDir(documents).filePath("Flettefile.txt");
+    ASSERT_TRUE(test::writeFileBytes(file, "forrige"));
+    ASSERT_TRUE(test::writeFileBytes(QDir(documents).filePath(".~lock.Flettefile.txt#"), "en annen"));
+    start(reports::Rapport08);
+    ASSERT_TRUE(test::settleUntil([&] { return !messages.asked().isEmpty(); }));
+    EXPECT_TRUE(messages.last().text.startsWith("Kan ikke åpne fila: " + documents + "\\Flettefile.txt|"))
+        << messages.last().text.toStdString();
+    EXPECT_EQ(messages.asked().size(), 1);
+
+    // The address file's name is taken in the dialog, which refuses a file in use already; a disk that
+    // fills up while the lines are written is told and counts nothing either.
+    messages.clear();
+    start(reports::Rapport10);
+    ui::ProcedureWindow* window = nullptr;
+    ASSERT_TRUE(test::settleUntil([&] { return (window = test::windowOf("Rapport10")) != nullptr; }));
+    const QString chosen = QDir(documents).filePath("Adresser.txt");
+    dialogs.answer(chosen);
+    press(window, "OK");
+    const test::DiskFullAfter full(10);
+    confirmReportDate();
+    ASSERT_TRUE(test::settleUntil([&] { return !messages.asked().isEmpty(); }));
+    EXPECT_EQ(messages.last().text, "Kan ikke skrive fila: " + chosen + "|Disken er full");
+    EXPECT_EQ(messages.asked().size(), 1);
+    EXPECT_FALSE(QFile::exists(chosen));
+    EXPECT_EQ(test::fileBytes(file), "forrige");
+}
+
 TEST_F(MergeReportsTest, TheAddressWindowTakesTheSeparatorsAndTheChosenFile)
 {
     start(reports::Rapport10);
@@ -86,14 +118,20 @@ TEST_F(MergeReportsTest, TheAddressWindowTakesTheSeparatorsAndTheChosenFile)
     ASSERT_TRUE(separator && delimiter);
     EXPECT_EQ(separator->text(), ";");
     EXPECT_EQ(delimiter->text(), "\"");
+    EXPECT_EQ(test::buttonOf(window, "OK")->text(), "OK");
+    EXPECT_EQ(test::buttonOf(window, "Avbryt")->text(), "Avbryt");
     separator->setText(",");
     delimiter->setText("'");
     const QString chosen = QDir(documents).filePath("Adresser.txt");
     dialogs.answer(chosen);
     press(window, "OK");
+    // The window stays while the file and the date are asked for, and closes once the count is told.
+    ASSERT_TRUE(test::settleUntil([&] { return test::windowOf("Velg_Rapport_dato") != nullptr; }));
+    EXPECT_EQ(test::windowOf("Rapport10"), window);
     confirmReportDate();
     ASSERT_TRUE(test::settleUntil([&] { return !messages.asked().isEmpty(); }));
     EXPECT_EQ(messages.last().text, "  2 adresser skrevet!");
+    EXPECT_TRUE(test::settleUntil([] { return test::windowOf("Rapport10") == nullptr; }));
     EXPECT_EQ(dialogs.last().filter, "Txt-filer|*.txt|Alle filer|*.*");
     EXPECT_EQ(dialogs.last().start, QDir(documents).filePath("Flettefile.txt"));
     const QByteArray line = "'Nord AS','Kari','','','5003 BERGEN','','',''\r\n";
@@ -101,6 +139,26 @@ TEST_F(MergeReportsTest, TheAddressWindowTakesTheSeparatorsAndTheChosenFile)
         test::fileBytes(chosen),
         "'Navn','Ansvarlig leder','Adresse1','Adresse2','Postadresse','E-post','Telefon','Mob.telefon'\r\n" +
             line + line);
+}
+
+// Without a text delimiter a name holding the separator is quoted so that the columns after it keep their
+// places; the count says no more than the count.
+TEST_F(MergeReportsTest, WithoutADelimiterTheCountIsAllThatIsTold)
+{
+    addRow(Tables::Leietakere, {{L_T::LEIETAKER_NR, "200"}, {L_T::NAVN, "Sør;Vest AS"}});
+    addRow(Tables::Leieavtale, {{L_A::AAR, "2024"}, {L_A::AVTALE_NR, 3}, {L_A::LEIETAKER_NR, "200"}});
+    start(reports::Rapport10);
+    ui::ProcedureWindow* window = nullptr;
+    ASSERT_TRUE(test::settleUntil([&] { return (window = test::windowOf("Rapport10")) != nullptr; }));
+    window->findChild<QLineEdit*>("tekstskilletegn")->clear();
+    const QString chosen = QDir(documents).filePath("Adresser.txt");
+    dialogs.answer(chosen);
+    press(window, "OK");
+    confirmReportDate();
+    ASSERT_TRUE(test::settleUntil([&] { return !messages.asked().isEmpty(); }));
+    EXPECT_EQ(messages.last().text, "  3 adresser skrevet!");
+    EXPECT_TRUE(test::fileBytes(chosen).contains("\r\n\"Sør;Vest AS\" ;  ;  ; "))
+        << test::fileBytes(chosen).toStdString();
 }
 
 TEST_F(MergeReportsTest, ACancelledFileChoiceWritesNothing)

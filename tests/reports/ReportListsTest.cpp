@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -388,6 +389,17 @@ TEST_F(ReportListsTest, TheSelectionOffersOneCategoryAndOpensOnTheReportPrintedL
     list->close();
     settle();
 
+    // The selection's columns are the title and the name, without the report list's icons; the
+    // comment of the report it opens on stands under it at once; its printer button has no marked letter.
+    list = openSelection("B");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->model().columnCount(), 2);
+    EXPECT_TRUE(list->model().data(list->model().index(0, 0), Qt::DecorationRole).isNull());
+    EXPECT_EQ(list->findChild<QPlainTextEdit*>("kommentar")->toPlainText(), "Alle bygninger");
+    EXPECT_EQ(test::buttonOf(list, "Skriver")->text(), "Skriver");
+    list->close();
+    settle();
+
     ui::registerProcedure(reports::ids::Rapport05, {}); // a built-in report this version lacks
     list = openSelection("L");
     ASSERT_NE(list, nullptr);
@@ -439,9 +451,12 @@ TEST_F(ReportListsTest, TheReportDateDisablesTheYearWhileADateIsSet)
     press(w, "Sett til dagens dato");
     EXPECT_NE(glo().Rapportdato, 0);
     EXPECT_FALSE(year->isEnabled());
-    press(w, "Ingen dato: året gjelder");
-    EXPECT_EQ(glo().Rapportdato, 0);
-    EXPECT_TRUE(year->isEnabled());
+    // Its buttons are today's date, the calendar and OK; the date is cleared in its entry (below).
+    QStringList buttons;
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+        buttons << (b->text().isEmpty() || b->text() == "..." ? b->toolTip() : b->text());
+    buttons.sort();
+    EXPECT_EQ(buttons, QStringList({"&OK", "Sett til dagens dato", "slå opp i kalender"}));
     EXPECT_NE(w->findChild<QLabel*>("obs"), nullptr);
     EXPECT_EQ(w->findChild<QLabel*>("obs")->text(), "Obs!, Hvis ikke dato er satt, benyttes valgt år!");
     const QPointer<ui::ProcedureWindow> guarded(w);
@@ -609,6 +624,48 @@ TEST_F(ReportListsTest, TheLeaseIsChosenFromItsListPrimedWithTheLeaseSet)
     EXPECT_EQ(glo().Avtale_nr, 1234567);
 }
 
+// The index and its date are typed as well as chosen from the index list: what the entry cannot hold is
+// refused as it is typed, and what it shows is what the reports are given.
+TEST_F(ReportListsTest, TheIndexAndItsDateAreTypedAndChosen)
+{
+    glo().Indeks = 0;
+    glo().Indeks_dato = 0;
+    ui::registerProcedure(lease::ids::BrowIndeks, [](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+        data::Record& r = c->record(Tables::Indeks);
+        r.set(IND::INDEKS, 123.4);
+        r.set(IND::DATO, platform::dayNumber(QDate(2024, 7, 1)));
+        c->answer(ui::Completed);
+        co_return;
+    });
+    ui::BrowseWindow* list = openList();
+    ASSERT_NE(list, nullptr);
+    pickTab(list, "Leieavtaler");
+    auto* index = list->findChild<QLineEdit*>("indeks");
+    auto* date = list->findChild<QLineEdit*>("indeksDato");
+    ASSERT_TRUE(index && date);
+    EXPECT_TRUE(shownField(list, "Indeks dato:"));
+    const auto type = [](QLineEdit* entry, const char* text) {
+        entry->setFocus();
+        entry->selectAll();
+        QTest::keyClick(entry, Qt::Key_Delete);
+        QTest::keyClicks(entry, text);
+        QTest::keyClick(entry, Qt::Key_Tab);
+        settle();
+    };
+    type(index, "ab1x10,5");
+    EXPECT_EQ(index->text(), "110,5") << "the letters were refused as they were typed";
+    EXPECT_DOUBLE_EQ(glo().Indeks, 110.5);
+    type(date, "15.03.26");
+    EXPECT_EQ(glo().Indeks_dato, platform::dayNumber(QDate(2026, 3, 15)));
+    EXPECT_EQ(date->text(), "15.03.26");
+
+    press(list, "Velg indeks");
+    EXPECT_DOUBLE_EQ(glo().Indeks, 123.4);
+    EXPECT_EQ(glo().Indeks_dato, platform::dayNumber(QDate(2024, 7, 1)));
+    EXPECT_EQ(index->text(), "123,4");
+    EXPECT_EQ(date->text(), "01.07.24");
+}
+
 TEST_F(ReportListsTest, EachResetFetchesTheAccountOfTheYearChosen)
 {
     addRow(Tables::Budsjett_aar,
@@ -622,9 +679,6 @@ TEST_F(ReportListsTest, EachResetFetchesTheAccountOfTheYearChosen)
     data::Record& account = list->context().record(Tables::Budsjett_aar);
     EXPECT_EQ(account.text(BUA::TEKST).trimmed(), "Vedlikehold 2026");
     pickTab(list, "Tilstand/Tiltak");
-    auto* name = list->findChild<QLabel*>("Konto navn");
-    ASSERT_NE(name, nullptr);
-    EXPECT_EQ(name->text(), "Vedlikehold 2026");
 
     // A year typed anew resets the window: the same account of that year.
     auto* year = list->findChild<QLineEdit*>("aar2");
@@ -633,48 +687,12 @@ TEST_F(ReportListsTest, EachResetFetchesTheAccountOfTheYearChosen)
     settle();
     EXPECT_EQ(glo().Aar.text(), "2025");
     EXPECT_EQ(account.text(BUA::TEKST).trimmed(), "Vedlikehold 2025");
-    EXPECT_EQ(name->text(), "Vedlikehold 2025");
 
-    // No account in that year: the buffer holds the year and the account, and no name is shown.
+    // No account in that year: the buffer holds the year and the account.
     glo().Aar = QStringLiteral("2024");
     pickTab(list, "Andre");
     settle();
     EXPECT_EQ(account.text(BUA::AAR), "2024");
     EXPECT_EQ(account.text(BUA::KONTO).trimmed(), "4000");
     EXPECT_TRUE(account.text(BUA::TEKST).trimmed().isEmpty());
-    EXPECT_TRUE(name->text().isEmpty());
-}
-
-TEST_F(ReportListsTest, TheRangesShowWhatTheirValuesStandFor)
-{
-    addRow(Tables::Bygning, {{BYG::BYGNING_NR, "        100"}, {BYG::BYGGNAVN, "Rådhuset"}});
-    addRow(Tables::Bygning, {{BYG::BYGNING_NR, "        200"}, {BYG::BYGGNAVN, "Skolen"}});
-    addRow(Tables::Leietakere, {{L_T::LEIETAKER_NR, "L1"}, {L_T::NAVN, "Kommunen"}});
-    addRow(Tables::Eiendom, {{EIE::GAB_NR, "0301-1-2"}, {EIE::EIENDOMMENS_NAVN, "Sentrum"}});
-    glo().Fra_bygning_nr = QStringLiteral("        100");
-    glo().Til_leietaker = QStringLiteral("L1");
-    glo().Fra_eiendom = QStringLiteral("0301-1-2");
-    glo().Til_eiendom = QStringLiteral("0301-9-9");
-    ui::BrowseWindow* list = openList();
-    ASSERT_NE(list, nullptr);
-    const auto shown = [list](const char* name) {
-        auto* label = list->findChild<QLabel*>(name);
-        return label ? label->text() : QStringLiteral("<none>");
-    };
-    EXPECT_EQ(shown("Fra bygning nr navn"), "Rådhuset");
-    EXPECT_EQ(shown("Til bygning nr navn"), "") << "a blank value stands for nothing";
-    EXPECT_EQ(shown("Fra leietaker nr navn"), "");
-    EXPECT_EQ(shown("Til leietaker nr navn"), "Kommunen");
-    EXPECT_EQ(shown("Fra eiendom navn"), "Sentrum");
-    EXPECT_EQ(shown("Til eiendom navn"), "") << "a property not registered has no name";
-
-    auto* from = list->findChild<QLineEdit*>("Fra bygning nr");
-    ASSERT_NE(from, nullptr);
-    test::typeInto(from, "        200");
-    settle();
-    EXPECT_EQ(shown("Fra bygning nr navn"), "Skolen") << "the building typed";
-
-    test::typeInto(from, "998");
-    settle();
-    EXPECT_EQ(shown("Fra bygning nr navn"), "") << "a value not found names nothing";
 }

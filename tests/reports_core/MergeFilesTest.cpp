@@ -99,7 +99,6 @@ TEST_F(MergeFilesTest, BothFilesByteForByte)
         QChar delimiter = u'"';
         QByteArray tenantFile;
         QByteArray addressFile;
-        QStringList enclosed = {};
     };
     const QByteArray nordLine =
         "100;2024-1;Nord AS;Kari;Salg;Storgt 1;;5003;" + kBergen + ";01.01.24;31.12.26; 3;Aktiv";
@@ -172,21 +171,24 @@ TEST_F(MergeFilesTest, BothFilesByteForByte)
              f.addTenant({.name = "Nord;Sør", .address2 = "  "});
              f.addLease("100", 1);
          },
-         u';',
-         u' ',
+         u';', u' ',
          lines({kTenantHeader}) + "100;2024-1;\"Nord;Sør\";Kari;Salg;Storgt 1;;5003;" + kBergen +
              ";01.01.24;31.12.26; 3;Aktiv\r\n",
          "Navn ; Ansvarlig leder ; Adresse1 ; Adresse2 ; Postadresse ; E-post ; Telefon ; Mob.telefon\r\n"
-         "\"Nord;Sør\" ; Ola ; Storgt 1 ;  ; 5003 BERGEN ; post@nord.no ; 55500000 ; 90000000\r\n",
-         {"Leietaker 100, avtale 2024-1: Navn"}},
-        {"a line over 300 characters",
+         "\"Nord;Sør\" ; Ola ; Storgt 1 ;  ; 5003 BERGEN ; post@nord.no ; 55500000 ; 90000000\r\n"},
+        // Past the 200 characters of a merge line and the 300 of an address line: cut, a line would lose
+        // its last fields.
+        {"lines over 200 and 300 characters",
          [longEmail](MergeFilesTest& f) {
-             f.addTenant({.name = QString(50, u'N'), .address1 = QString(50, u'A'), .email = longEmail});
+             f.addTenant({.name = QString(50, u'N'),
+                          .contact = QString(50, u'K'),
+                          .address1 = QString(50, u'A'),
+                          .email = longEmail});
              f.addLease("100", 1);
          },
          u';', u'"',
-         lines({kTenantHeader}) + "100;2024-1;" + QByteArray(50, 'N') + ";Kari;Salg;" + QByteArray(50, 'A') +
-             ";;5003;" + kBergen + ";01.01.24;31.12.26; 3;Aktiv\r\n",
+         lines({kTenantHeader}) + "100;2024-1;" + QByteArray(50, 'N') + ";" + QByteArray(50, 'K') + ";Salg;" +
+             QByteArray(50, 'A') + ";;5003;" + kBergen + ";01.01.24;31.12.26; 3;Aktiv\r\n",
          lines({kAddressHeader}) + "\"" + QByteArray(50, 'N') + "\";\"Ola\";\"" + QByteArray(50, 'A') +
              "\";\"\";\"5003 BERGEN\";\"" + longEmail + "\";\"55500000\";\"90000000\"\r\n"},
     };
@@ -217,7 +219,6 @@ TEST_F(MergeFilesTest, BothFilesByteForByte)
             reports::writeAddressFile(*layer, selection, c.separator, c.delimiter, path("Adresser.txt"));
         ASSERT_TRUE(addresses.ok()) << addresses.reason.toStdString();
         EXPECT_EQ(test::fileBytes(path("Adresser.txt")), c.addressFile);
-        EXPECT_EQ(addresses.enclosed, c.enclosed);
         EXPECT_EQ(tenants.lines, c.tenantFile.count("\r\n") - 1);
         EXPECT_EQ(addresses.lines, c.addressFile.count("\r\n") - 1);
     }
@@ -289,6 +290,33 @@ TEST_F(MergeFilesTest, AFailedWriteKeepsTheOldFileAndSaysWhy)
     EXPECT_FALSE(tenants.ok());
     EXPECT_FALSE(addresses.ok());
     EXPECT_EQ(test::fileBytes(kept), "forrige");
+}
+
+// A file that cannot be made beside its name is told apart from the file at the name that cannot be taken;
+// either way nothing is written and the old file stays.
+TEST_F(MergeFilesTest, AFileThatCannotBeCreatedOrOpenedIsToldApart)
+{
+    addTenant({});
+    addLease("100", 1);
+    ASSERT_TRUE(QDir(dataset.root()).mkdir("mappe.txt"));
+    const QString open = path("Flettefile.txt");
+    ASSERT_TRUE(test::writeFileBytes(open, "forrige"));
+    ASSERT_TRUE(test::writeFileBytes(path(".~lock.Flettefile.txt#"), "en annen,maskin"));
+    const std::pair<QString, MergeFileOutcome::Failure> cases[] = {
+        {path("mangler/Flettefile.txt"), MergeFileOutcome::CannotCreate}, // no directory
+        {path("mappe.txt"), MergeFileOutcome::CannotOpen},                // a directory at the name
+        {open, MergeFileOutcome::CannotOpen},                             // open in a word processor
+    };
+    for (const auto& [target, failure] : cases) {
+        SCOPED_TRACE(target.toStdString());
+        const MergeFileOutcome tenants = reports::writeTenantMergeFile(*layer, selection, target);
+        const MergeFileOutcome addresses = reports::writeAddressFile(*layer, selection, u';', u'"', target);
+        EXPECT_EQ(tenants.failure, failure);
+        EXPECT_EQ(addresses.failure, failure);
+        EXPECT_FALSE(tenants.reason.isEmpty());
+    }
+    EXPECT_EQ(test::fileBytes(open), "forrige");
+    EXPECT_FALSE(QFile::exists(path("mangler")));
 }
 
 TEST_F(MergeFilesTest, AFullDiskIsToldAndKeepsTheOldFile)
