@@ -93,6 +93,8 @@ ui::BrowseSpec staffSpec()
             .withLower(MED::SEKSJON, QStringLiteral("@s60")),
     };
     desc.filterWidth = 50;
+    // The filter looks in the staff record; the work area is a memo beside it.
+    desc.filterLeavesMemos = true;
     desc.filterClearTip = QStringLiteral("Slettfilter");
     desc.alternateRows = kEvenRows;
     desc.deleteText = QStringLiteral("&Slett");
