@@ -313,8 +313,9 @@ void DatasetForm::refreshCustomer()
         return;
     const Record& dat = form_->record();
     const QString common = localPath(dat.text(DAT::FELLESFILER));
-    // A new dataset gets its customer once it is stored with its directories.
-    const bool usable = form_->request() != ui::Insert && isDirectory(common);
+    // The customers are those of the common directory the form names, once it is there: a new dataset may
+    // share one that other datasets use already.
+    const bool usable = isDirectory(common);
     form_->enablePage(customerPage_, usable);
     QString name;
     QString department;
