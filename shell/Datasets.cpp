@@ -346,8 +346,9 @@ bool DatasetForm::validate(ui::FormWindow& form)
     Record& dat = form.record();
     for (data::FieldRef field :
          {DAT::DATASETT_NAVN, DAT::DATAKATALOG, DAT::FELLESFILER, DAT::OPPDRAGFILER, DAT::FAKTURAKATALOG}) {
+        // A field marked * left blank is told by the beep and the focus on it, as a directory that is not
+        // there; a blank invoice directory names none that could be made.
         if (clipped(dat, field).trimmed().isEmpty()) {
-            platform::messages().ask(QStringLiteral("Alle felt merket * må være angitt!"));
             refuse(field);
             return false;
         }

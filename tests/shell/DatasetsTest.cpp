@@ -385,8 +385,16 @@ TEST_F(DatasetsTest, ANameTakenInAnotherCaseOrLeftBlankIsRefusedBeforeAnyDirecto
     typeInto(name, "");
     form->okButton()->click();
     settle();
-    EXPECT_EQ(questions(), QStringList{"Alle felt merket * må være angitt!"});
+    EXPECT_EQ(questions(), QStringList{}) << "the beep and the focus tell it";
     EXPECT_EQ(form->focusWidget(), name);
+    QLineEdit* invoices = form->control<QLineEdit>(DAT::FAKTURAKATALOG);
+    typeInto(name, "Syd");
+    typeInto(invoices, "");
+    form->okButton()->click();
+    settle();
+    EXPECT_EQ(questions(), QStringList{});
+    EXPECT_EQ(form->focusWidget(), invoices);
+    typeInto(invoices, program + "/data");
 
     script.clear();
     typeInto(name, "NORD");
