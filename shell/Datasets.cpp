@@ -313,8 +313,9 @@ void DatasetForm::refreshCustomer()
         return;
     const Record& dat = form_->record();
     const QString common = localPath(dat.text(DAT::FELLESFILER));
-    // A new dataset gets its customer once it is stored with its directories.
-    const bool usable = form_->request() != ui::Insert && isDirectory(common);
+    // The customers are those of the common directory the form names, once it is there: a new dataset may
+    // share one that other datasets use already.
+    const bool usable = isDirectory(common);
     form_->enablePage(customerPage_, usable);
     QString name;
     QString department;
@@ -345,8 +346,9 @@ bool DatasetForm::validate(ui::FormWindow& form)
     Record& dat = form.record();
     for (data::FieldRef field :
          {DAT::DATASETT_NAVN, DAT::DATAKATALOG, DAT::FELLESFILER, DAT::OPPDRAGFILER, DAT::FAKTURAKATALOG}) {
+        // A field marked * left blank is told by the beep and the focus on it, as a directory that is not
+        // there; a blank invoice directory names none that could be made.
         if (clipped(dat, field).trimmed().isEmpty()) {
-            platform::messages().ask(QStringLiteral("Alle felt merket * må være angitt!"));
             refuse(field);
             return false;
         }

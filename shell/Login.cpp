@@ -164,15 +164,11 @@ bool LoginWindow::fetchUser()
 
 void LoginWindow::refuse(QWidget* focus)
 {
+    // An unknown ident or a wrong password is told by the beep and the focus put back, and by no text. Users
+    // that cannot be read keep everyone out, whatever is typed: that alone the window says.
     QApplication::beep();
-    // A beep alone is missed on a machine without sound: the window says what was wrong.
-    // No ident is no unknown one: the window opens on an empty entry, and leaving it is no wrong answer.
-    const bool noIdent = data::Record::clipText(ident_->text()).isEmpty();
-    note_->setText(focus != ident_          ? QStringLiteral("Feil passord!")
-                   : noIdent                ? QStringLiteral("Skriv brukernavnet.")
-                   : !unreadable_.isEmpty() ? unreadable_
-                                            : QStringLiteral("Ukjent brukernavn!"));
-    note_->setStyleSheet(QStringLiteral("color: #b00000;"));
+    note_->setText(unreadable_);
+    note_->setStyleSheet(unreadable_.isEmpty() ? QString() : QStringLiteral("color: #b00000;"));
     focus->setFocus();
 }
 

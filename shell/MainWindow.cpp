@@ -5,6 +5,7 @@
 #include "fdv/core/FdvProcedureIds.h"
 #include "lease/core/LeaseProcedureIds.h"
 #include "platform/ProgramLauncher.h"
+#include "platform/core/PathMap.h"
 #include "property/core/PropertyProcedureIds.h"
 #include "reports/core/ReportProcedureIds.h"
 #include "shell/Globals.h"
@@ -19,22 +20,43 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMetaObject>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
+#include <QTextEdit>
 #include <QToolBar>
 
 #include <algorithm>
 #include <utility>
 
 namespace eira::shell {
+
+namespace {
+
+// The entry the focus is in, when it is one the clipboard commands can work on.
+QWidget* focusedEntry()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* choice = qobject_cast<QComboBox*>(focus))
+        return choice->lineEdit();
+    if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
+        qobject_cast<QPlainTextEdit*>(focus))
+        return focus;
+    return nullptr;
+}
+
+} // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), workspace_(new QMdiArea(this))
 {
@@ -49,6 +71,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), workspace_(new QM
     // it in the corner without a frame to move it by.
     workspace_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     resize(1100, 760);
+    // The menu entries say what they do on the frame's status line as they are pointed at.
+    statusBar();
     buildMenus();
     buildToolbar();
     // The frame is reset whenever the work turns to another of its windows or to the frame itself: a window
@@ -192,20 +216,21 @@ void MainWindow::buildMenus()
     actions_.insert(QStringLiteral("Exit"), exit);
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    // The clipboard commands work on whatever entry has the focus.
+    // The clipboard commands work on whatever entry has the focus, of one line or of several; each kind
+    // has them as slots of the same names.
     const struct {
         const char* text;
         const char* tip;
-        std::function<void(QLineEdit*)> act;
-    } clipboard[] = {{"Cu&t", "Remove item to Windows Clipboard", [](QLineEdit* e) { e->cut(); }},
-                     {"&Copy", "Copy item to Windows Clipboard", [](QLineEdit* e) { e->copy(); }},
-                     {"&Paste", "Paste contents of Windows Clipboard", [](QLineEdit* e) { e->paste(); }}};
+        const char* slot;
+    } clipboard[] = {{"Cu&t", "Remove item to Windows Clipboard", "cut"},
+                     {"&Copy", "Copy item to Windows Clipboard", "copy"},
+                     {"&Paste", "Paste contents of Windows Clipboard", "paste"}};
     for (const auto& c : clipboard) {
         QAction* a = edit->addAction(QString::fromLatin1(c.text));
         a->setStatusTip(QString::fromLatin1(c.tip));
-        connect(a, &QAction::triggered, this, [act = c.act] {
-            if (auto* entry = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
-                act(entry);
+        connect(a, &QAction::triggered, this, [slot = c.slot] {
+            if (QWidget* entry = focusedEntry())
+                QMetaObject::invokeMethod(entry, slot);
         });
     }
 
@@ -220,7 +245,7 @@ void MainWindow::buildMenus()
     addStart(tables, QStringLiteral("&Avtaleparter"), lease::ids::BrowAvtalepart);
 
     QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
-    window->setToolTip(QStringLiteral("Create and Arrange windows"));
+    window->menuAction()->setStatusTip(QStringLiteral("Create and Arrange windows"));
     window->addAction(QStringLiteral("T&ile"), workspace_, &QMdiArea::tileSubWindows)
         ->setStatusTip(QStringLiteral("Make all open windows visible"));
     window->addAction(QStringLiteral("&Cascade"), workspace_, &QMdiArea::cascadeSubWindows)
@@ -229,7 +254,7 @@ void MainWindow::buildMenus()
         ->setStatusTip(QStringLiteral("Align all window icons"));
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    help->setToolTip(QStringLiteral("Windows Help"));
+    help->menuAction()->setStatusTip(QStringLiteral("Windows Help"));
     // There is no help file on this platform; the entries stay for their places in the menu.
     for (const char* text : {"&Contents", "&Search for Help On...", "&How to Use Help"})
         help->addAction(QString::fromLatin1(text))->setEnabled(false);
@@ -243,8 +268,9 @@ void MainWindow::buildToolbar()
     bar->setObjectName(QStringLiteral("toolbar"));
     // Text for the registers, icons for the buttons that have no text.
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // The buttons without a text are known by their names alone (the program's own walks of the frame).
     QAction* exit = bar->addAction(ui::Icons::get(u"Exit"), QString());
-    exit->setToolTip(QStringLiteral("Avslutt"));
+    exit->setObjectName(QStringLiteral("Avslutt"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
     const std::pair<const char*, ui::ProcedureId> buttons[] = {
         {"Eien-\ndommer", property::ids::BrowEiendommer},
@@ -272,6 +298,11 @@ void MainWindow::buildToolbar()
     reports->setToolTip(QStringLiteral("Rapporter"));
     startsProcedure(reports, reports::ids::BrowRapport);
     actions_.insert(QStringLiteral("toolbar:BrowRapport"), reports);
+    // There is no help file on this platform; the button keeps its place, as the help menu's entries do.
+    QAction* help = bar->addAction(style()->standardIcon(QStyle::SP_DialogHelpButton), QString());
+    help->setObjectName(QStringLiteral("Hjelp"));
+    help->setEnabled(false);
+    actions_.insert(QStringLiteral("toolbar:Hjelp"), help);
 }
 
 void MainWindow::changeEvent(QEvent* event)
@@ -320,9 +351,11 @@ void MainWindow::startInvoiceProgram()
     const QString directory = platform::directoryOfPath(program);
     if (!directory.isEmpty())
         invoiceDirectory_ = directory;
-    QString file = program;
-    file.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    platform::launcher().start({file, {glo().Ident.text()}, invoiceDirectory_});
+    // The setting may name the program as a Windows workstation keeps it: both are found through the
+    // workstation's map of such paths, as every other program and file the program opens.
+    const platform::PathMap& paths = platform::PathMap::workstation();
+    platform::launcher().start(
+        {paths.toLocal(program), {glo().Ident.text()}, paths.toLocal(invoiceDirectory_)});
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

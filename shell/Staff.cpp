@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QToolButton>
 
 namespace eira::shell {
@@ -93,6 +94,8 @@ ui::BrowseSpec staffSpec()
             .withLower(MED::SEKSJON, QStringLiteral("@s60")),
     };
     desc.filterWidth = 50;
+    // The filter looks in the staff record; the work area is a memo beside it.
+    desc.filterLeavesMemos = true;
     desc.filterClearTip = QStringLiteral("Slettfilter");
     desc.alternateRows = kEvenRows;
     desc.deleteText = QStringLiteral("&Slett");
@@ -277,6 +280,9 @@ QCoro::Task<> BrowMedarbeidere(std::shared_ptr<ui::Context> context)
         auto* workArea = new QPlainTextEdit(&list);
         workArea->setObjectName(QStringLiteral("arbeidsomraade"));
         workArea->setReadOnly(true);
+        // A few lines of it; a longer work area scrolls. The staff rows above take the room that is left.
+        workArea->setFixedHeight(workArea->fontMetrics().lineSpacing() * 4 + 2 * workArea->frameWidth() +
+                                 int(workArea->document()->documentMargin() * 2));
         auto* linked = new QLabel(QStringLiteral("Knyttet til eiendommene:"), &list);
         ui::BrowseSpec linkDesc = linksSpec(context->data());
         linkDesc.parent = &list;
@@ -301,7 +307,7 @@ QCoro::Task<> BrowMedarbeidere(std::shared_ptr<ui::Context> context)
         return ui::row({{ui::column({{workArea, 1}, linked, {links, 2}}), 1},
                         ui::column({photo, ui::row({explorer, ui::stretch()}), info, ui::stretch()})});
     };
-    desc.belowStretch = 1;
+    desc.belowStretch = 0;
     // Photos from the desktop's file manager.
     desc.fileDrop = ui::ListFileDrop{
         .dropped = [](ui::BrowseWindow& list, const QStringList& files) { dropStaffPhoto(list, files); }};

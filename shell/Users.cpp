@@ -200,7 +200,7 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
     {
         if (!mayEdit || !rights)
             return false;
-        if (platform::messages().ask(question, title, platform::MessageIcon::Question,
+        if (platform::messages().ask(question, title, platform::MessageIcon::None,
                                      QStringLiteral("Ja|Nei")) != 1)
             return false;
         return context->data().beginRun({Tables::Rettighet});

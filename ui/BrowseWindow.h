@@ -90,6 +90,9 @@ struct BrowseSpec {
     // Where the filter text lives beyond the window (the filter all lists share, say); the window's own when
     // unset.
     FilterBinding filterText;
+    // The list's own filter looks for its text in the row's text fields alone, as the row's record holds
+    // them: its memos, which the record does not hold, are left out. Every text, memos included, when unset.
+    bool filterLeavesMemos = false;
     bool inPlace = false;
     // Called with the update's request and the row in the record buffer. An id
     // that is not registered leaves the update buttons disabled.

@@ -73,6 +73,8 @@ QString entryName(const QString& where, const QAction* a)
     text.replace(QLatin1Char('\n'), QString());
     if (text.isEmpty())
         text = a->toolTip();
+    if (text.isEmpty())
+        text = a->objectName();
     return where + QStringLiteral(" → ") + text;
 }
 
@@ -162,6 +164,8 @@ const std::vector<Entry>& entries()
         // The invoice program is a setting of its own, empty in a fresh dataset.
         {"Verktøy → Faktura", Does::Disabled},
         {"Verktøy → Rapporter", Does::List, "BrowRapport", {}, true},
+        // There is no help file on this platform.
+        {"Verktøy → Hjelp", Does::Disabled},
     };
     return table;
 }

@@ -241,7 +241,7 @@ TEST_F(DatasetsTest, ANewDatasetGetsItsDirectoriesMadeAfterYesAndOneAdministrato
     EXPECT_EQ(r.real(DAT::PRISSTIGNING), 4.0);
     EXPECT_TRUE(r.text(DAT::STANDARDFILER).isEmpty());
     EXPECT_TRUE(r.text(DAT::BETEGNELSE_LEIETAKERE).isEmpty());
-    EXPECT_FALSE(customerTabEnabled(form)) << "a new dataset gets its customer once stored";
+    EXPECT_FALSE(customerTabEnabled(form)) << "its common directory is not there yet";
     EXPECT_EQ(data::DataLayer::currentDataset().text(DAT::DATASETT_NAVN), "")
         << "the current dataset is untouched";
 
@@ -279,6 +279,23 @@ TEST_F(DatasetsTest, ANewDatasetGetsItsDirectoriesMadeAfterYesAndOneAdministrato
         settle();
     }
     EXPECT_EQ(eira::test::readValue(sbh.count(SBH::SAKSBEHANDLER_KEY)), 2);
+}
+
+// A new dataset that shares a common directory other datasets use already may take its customer from there at
+// once; one whose common directory is not there yet gets it once the directory is made.
+TEST_F(DatasetsTest, ANewDatasetTakesItsCustomerOnceItsCommonDirectoryIsThere)
+{
+    dataset.makeDir("prog/Felles");
+    ui::BrowseWindow* list = nullptr;
+    ui::FormWindow* form = newDatasetBeside("prog/app", "Eksisterende", list);
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(customerTabEnabled(form));
+    QLineEdit* common = form->control<QLineEdit>(DAT::FELLESFILER);
+    typeInto(common, dataset.root() + "/ingen");
+    emit common->editingFinished();
+    EXPECT_FALSE(customerTabEnabled(form));
+    form->cancelButton()->click();
+    settle();
 }
 
 TEST_F(DatasetsTest, AMissingDirectoryIsNotMadeAfterNoAndMadeLevelByLevelAfterYes)
@@ -368,8 +385,16 @@ TEST_F(DatasetsTest, ANameTakenInAnotherCaseOrLeftBlankIsRefusedBeforeAnyDirecto
     typeInto(name, "");
     form->okButton()->click();
     settle();
-    EXPECT_EQ(questions(), QStringList{"Alle felt merket * må være angitt!"});
+    EXPECT_EQ(questions(), QStringList{}) << "the beep and the focus tell it";
     EXPECT_EQ(form->focusWidget(), name);
+    QLineEdit* invoices = form->control<QLineEdit>(DAT::FAKTURAKATALOG);
+    typeInto(name, "Syd");
+    typeInto(invoices, "");
+    form->okButton()->click();
+    settle();
+    EXPECT_EQ(questions(), QStringList{});
+    EXPECT_EQ(form->focusWidget(), invoices);
+    typeInto(invoices, program + "/data");
 
     script.clear();
     typeInto(name, "NORD");

@@ -61,9 +61,11 @@ TEST_F(LoginTest, AStoredPasswordAcceptsItsCapitalsAndRefusesAShorterOne)
     EXPECT_FALSE(ok(w, "OLA", "Secre"));
     EXPECT_EQ(w->focusWidget(), w->passwordEntry());
     EXPECT_TRUE(shell::glo().Ident.isBlank());
+    EXPECT_EQ(w->note()->text(), "") << "no text names what was wrong";
     EXPECT_FALSE(ok(w, "PER", "Secret")) << "an ident without a user";
     EXPECT_EQ(w->focusWidget(), w->identEntry());
     EXPECT_TRUE(shell::glo().Ident.isBlank());
+    EXPECT_EQ(w->note()->text(), "");
 
     EXPECT_TRUE(ok(w, "OLA", "SECRET"));
     EXPECT_EQ(shell::glo().Ident.text(), "OLA");
@@ -284,7 +286,8 @@ TEST_F(LoginTest, AKeyBeyondAnEntrysLengthIsToldBesideIt)
 }
 
 // An empty ident is never told unknown: the entry left empty (the window losing the focus at start-up, an
-// ident typed and taken back) says nothing, and OK says what is missing. A typed ident no user has is told.
+// ident typed and taken back) asks nothing, and OK puts the focus back on it. A typed ident no user has puts
+// the focus back on it when it is left; neither is told in a text.
 TEST_F(LoginTest, AnEmptyIdentIsNeverToldUnknown)
 {
     addUser("OLA", "Secret");
@@ -303,16 +306,18 @@ TEST_F(LoginTest, AnEmptyIdentIsNeverToldUnknown)
     emit ident->editingFinished(); // as the window losing the focus says it
     EXPECT_EQ(w->note()->text(), "");
 
+    w->passwordEntry()->setFocus();
     w->okButton()->click();
     test::settle();
-    EXPECT_EQ(w->note()->text(), "Skriv brukernavnet.");
+    EXPECT_EQ(w->note()->text(), "");
     EXPECT_EQ(w->focusWidget(), ident);
 
     ident->setFocus();
     QTest::keyClicks(ident, "per");
     QTest::keyClick(ident, Qt::Key_Tab);
     test::settle();
-    EXPECT_EQ(w->note()->text(), "Ukjent brukernavn!");
+    EXPECT_EQ(w->note()->text(), "");
+    EXPECT_EQ(w->focusWidget(), ident);
     EXPECT_TRUE(script.asked().isEmpty());
     w->close();
     test::settle();

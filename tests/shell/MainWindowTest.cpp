@@ -8,13 +8,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
+#include <QTest>
+#include <QToolBar>
 
 #include <algorithm>
 
@@ -192,4 +200,68 @@ TEST(MainWindowTest, AClosedWindowLeavesTheFrameAtOnce)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.workspace()->subWindowList().isEmpty()) << "and it goes once the window is deleted";
+}
+
+// The menu entries say what they do on the frame's status line, as they are pointed at; the buttons without a
+// text have no tip, and the help button stands disabled for its place (there is no help file).
+TEST(MainWindowTest, TheMenusTellWhatTheyDoOnTheStatusLine)
+{
+    eira::shell::MainWindow window;
+    window.show();
+    eira::test::settle();
+    QStatusBar* status = window.findChild<QStatusBar*>();
+    ASSERT_NE(status, nullptr);
+    const auto told = [&](QAction* a) {
+        status->clearMessage();
+        a->showStatusText(&window);
+        return status->currentMessage();
+    };
+    EXPECT_EQ(told(window.action(QStringLiteral("Print setup"))), QStringLiteral("Setup Printer"));
+    EXPECT_EQ(told(window.action(QStringLiteral("Exit"))), QStringLiteral("Exit this application"));
+    QStringList menuTips;
+    for (QAction* title : window.menuBar()->actions())
+        menuTips << told(title);
+    EXPECT_EQ(menuTips,
+              (QStringList{QString(), QString(), QString(), QStringLiteral("Create and Arrange windows"),
+                           QStringLiteral("Windows Help")}));
+
+    const QList<QAction*> bar = window.findChild<QToolBar*>()->actions();
+    ASSERT_GE(bar.size(), 2);
+    EXPECT_EQ(bar.front()->objectName(), QStringLiteral("Avslutt"));
+    EXPECT_TRUE(bar.front()->toolTip().isEmpty());
+    EXPECT_EQ(bar.back()->objectName(), QStringLiteral("Hjelp"));
+    EXPECT_FALSE(bar.back()->isEnabled());
+}
+
+// Cut, copy and paste of the Edit menu work on the entry in focus, of one line or of several.
+TEST(MainWindowTest, TheClipboardCommandsWorkOnTheEntryInFocusOfOneLineOrSeveral)
+{
+    eira::shell::MainWindow window;
+    auto* form = new QWidget;
+    auto* line = new QLineEdit(form);
+    auto* memo = new QPlainTextEdit(QStringLiteral("Vask av trapper"), form);
+    auto* layout = new QFormLayout(form);
+    layout->addRow(QStringLiteral("Navn:"), line);
+    layout->addRow(QStringLiteral("Arbeidsområde:"), memo);
+    window.show();
+    eira::ui::showWindow(form);
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto edit = [&](const char* text) {
+        for (QAction* a : window.menuBar()->actions()[1]->menu()->actions())
+            if (a->text() == QString::fromLatin1(text))
+                a->trigger();
+    };
+    memo->setFocus();
+    memo->selectAll();
+    edit("Cu&t");
+    EXPECT_TRUE(memo->toPlainText().isEmpty());
+    line->setFocus();
+    edit("&Paste");
+    EXPECT_EQ(line->text(), QStringLiteral("Vask av trapper"));
+    line->setSelection(0, 4);
+    edit("&Copy");
+    memo->setFocus();
+    edit("&Paste");
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("Vask"));
 }

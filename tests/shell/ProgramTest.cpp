@@ -1,6 +1,7 @@
 #include "shell/Program.h"
 #include "data/Fields.h"
 #include "platform/ProgramLauncher.h"
+#include "platform/core/PathMap.h"
 #include "platform/core/ScriptedMessageBox.h"
 #include "shell/Globals.h"
 #include "shell/Login.h"
@@ -209,8 +210,18 @@ TEST_F(ProgramTest, TheInvoiceButtonRunsTheProgramWithTheIdentInItsOwnDirectory)
     ASSERT_EQ(launched.started.size(), 1);
     EXPECT_EQ(launched.started[0].program, "C:/Prog/Faktura.exe");
     EXPECT_EQ(launched.started[0].arguments, QStringList{"OLA"});
-    EXPECT_EQ(launched.started[0].workingDirectory, "C:\\Prog\\");
+    EXPECT_EQ(launched.started[0].workingDirectory, "C:/Prog/");
     EXPECT_EQ(QDir::currentPath(), before) << "the program's own current directory stays";
+
+    // A Windows path the workstation maps is started where the map puts it, as every other program is.
+    platform::PathMap& paths = platform::PathMap::workstation();
+    paths.add(QStringLiteral("c:\\prog"), QStringLiteral("/opt/prog"));
+    invoice->trigger();
+    paths.clear();
+    ASSERT_EQ(launched.started.size(), 2);
+    EXPECT_EQ(launched.started[1].program, "/opt/prog/Faktura.exe");
+    EXPECT_EQ(launched.started[1].arguments, QStringList{"OLA"});
+    EXPECT_EQ(launched.started[1].workingDirectory, "/opt/prog/");
 }
 
 TEST_F(ProgramTest, MenuEntriesStartTheirRegistersOnceTheyExist)

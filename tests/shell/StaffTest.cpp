@@ -153,8 +153,11 @@ protected:
 TEST_F(StaffTest, TheFilterMatchesTheTextFieldsOfTheWholeRecordAndTheClearButtonEmptiesIt)
 {
     const qint32 day = 82458;
-    staff("OLA", "Ola", "Nordmann", {{MED::ADRESSE_PRIVAT, "Storgata 1, Oslo"}, {MED::REG_DATO, day}});
-    staff("KARI", "Kari", "Hansen", {{MED::STILLING, QString::fromUtf8("Rådgiver")}});
+    staff(
+        "OLA", "Ola", "Nordmann",
+        {{MED::ADRESSE_PRIVAT, "Storgata 1, Oslo"}, {MED::REG_DATO, day}, {MED::ARBEIDSOMRAADE, "Heisene"}});
+    staff("KARI", "Kari", "Hansen",
+          {{MED::STILLING, QString::fromUtf8("Rådgiver")}, {MED::REG_IDENT, "SIGRUN"}});
     staff("PER", "Per", "Ås", {{MED::LOKAL_EMAIL, "per@OSLO.kommune.no"}});
     ui::BrowseWindow* list = openStaffList();
     ASSERT_NE(list, nullptr);
@@ -169,6 +172,9 @@ TEST_F(StaffTest, TheFilterMatchesTheTextFieldsOfTheWholeRecordAndTheClearButton
     EXPECT_EQ(filtered(QString::fromUtf8("rÅDG")), QStringList{"KARI"});
     EXPECT_EQ(filtered(QString::fromUtf8("ås   ")), QStringList{"PER"}) << "trailing blanks do not count";
     EXPECT_EQ(filtered("Ola Nordmann"), QStringList{}) << "fields are matched padded to their widths";
+    EXPECT_EQ(filtered("sigrun"), QStringList{"KARI"}) << "who registered the row is in the record";
+    // The work area is a memo: the record does not hold it.
+    EXPECT_EQ(filtered("heisene"), QStringList{});
     // The registration date is a number: neither its digits nor its date take part.
     EXPECT_EQ(filtered(QString::number(day)), QStringList{});
     EXPECT_EQ(filtered("%"), QStringList{});

@@ -1,5 +1,6 @@
 #include "shell/Users.h"
 #include "platform/core/DayNumber.h"
+#include "platform/core/MessageBox.h"
 #include "shell/Rights.h"
 #include "tests/shell/UsersFixture.h"
 #include "tests/support/FileBytes.h"
@@ -293,6 +294,7 @@ TEST_F(UsersTest, SetAllLikeThisPressedTwiceDeletesAndThenMakesTheAlleRow)
     EXPECT_EQ(script.last().text, "Sett alle rettigheter til: 2");
     EXPECT_EQ(script.last().title, "Sett rettighet");
     EXPECT_EQ(script.last().buttons, "Ja|Nei");
+    EXPECT_EQ(script.last().icon, platform::MessageIcon::None) << "the question and its buttons alone";
     EXPECT_EQ(storedRights("OLA"), (QStringList{"Alle=2", "Tiltak=1"}));
 
     const qsizetype objects = shell::choiceLists().rightsObjects.size();
@@ -326,6 +328,8 @@ TEST_F(UsersTest, DeleteAllRemovesTheUsersRowsOnlyWhenConfirmed)
     removeAll->click();
     EXPECT_EQ(script.last().text, "Slett alle rettigheter?");
     EXPECT_EQ(script.last().title, "Slett rettighet?");
+    EXPECT_EQ(script.last().buttons, "Ja|Nei");
+    EXPECT_EQ(script.last().icon, platform::MessageIcon::None);
     EXPECT_EQ(storedRights("OLA").size(), 2);
     script.answer(1);
     removeAll->click();
