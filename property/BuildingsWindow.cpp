@@ -388,7 +388,8 @@ void BuildingsWindow::buildFiles()
     takeFiles(QStringLiteral("Tegninger"), TEG::FILNAVN, primeNewDrawing,
               QStringLiteral("Tegningsskjemaet er ikke tilgjengelig."));
     // "Kopier": a new drawing with the values of the highlighted one.
-    QPushButton* copy = list->addButton(QStringLiteral("Kopier"));
+    QPushButton* copy =
+        list->addButtonAfter(ui::BrowseWindow::UpdateButton::Change, QStringLiteral("Kopier"));
     copy->setEnabled(mode() != ui::View && ui::isRegistered(property::ids::FormTegning));
     connect(copy, &QPushButton::clicked, this, [this, list] {
         const Record* row = list->currentRecord();

@@ -26,6 +26,7 @@
 #include "ui/Entries.h"
 #include "ui/FilterBar.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 #include "ui/ListDrops.h"
 #include "ui/Lookup.h"
 #include "ui/NamedPictures.h"
@@ -223,15 +224,6 @@ QString buildingHeading(const Record& bygning)
              ui::Picture(QStringLiteral("@n9`1B")).format(bygning.value(BYG::BRUTTOAREAL)).trimmed());
 }
 
-// An info mark whose tip tells what may be dropped on the list beside it.
-QLabel* dropInfo(const QString& tip, QWidget* parent)
-{
-    auto* info = new QLabel(parent);
-    info->setPixmap(ui::Icons::get(u"info").pixmap(16, 16));
-    info->setToolTip(tip);
-    return info;
-}
-
 // The properties with everything that hangs on the highlighted one on tabs of their own: its buildings
 // (and their leases), its staff, its documents and its case log.
 class PropertiesWindow : public ui::SheetWindow {
@@ -311,8 +303,11 @@ void PropertiesWindow::buildBuildings()
         ->addPicture(buildingPictureFields(), QSize(200, 150), BYG::BYGNING_NR,
                      shell::settings::Vis_bilder.binding<bool>())
         ->setObjectName(QStringLiteral("bygningsbilde"));
-    general->addBeside(dropInfo(
-        QStringLiteral("Dra og slipp bygninger fra Tabell bygninger eller Tabell leieavtaler"), general));
+    general->addBeside(ui::holder(
+        ui::row(withInfo(
+            general, QStringLiteral("Dra og slipp bygninger fra Tabell bygninger eller Tabell leieavtaler"),
+            {}, 180)),
+        general));
     // The highlighted building is the one the other building windows open at.
     QObject::connect(buildings, &ui::BrowseWindow::rowChanged, this, [buildings] {
         if (const Record* r = buildings->currentRecord())
@@ -379,8 +374,9 @@ void PropertiesWindow::buildDocuments()
     QObject::connect(explorer, &QPushButton::clicked, documents, [] {
         shell::Aapne_katalog(data::DataLayer::currentDataset().text(DAT::DOKUMENTFILER).trimmed());
     });
-    page->addBelow(
-        dropInfo(QStringLiteral("Legg til dokumenter fra windows utforsker mede dra/slipp"), page));
+    page->addBelow(ui::holder(
+        ui::row(withInfo(page, QStringLiteral("Legg til dokumenter fra windows utforsker mede dra/slipp"))),
+        page));
 }
 
 void PropertiesWindow::buildLog()

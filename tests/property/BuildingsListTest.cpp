@@ -699,6 +699,14 @@ TEST_F(BuildingsListTest, TheTabsShowTheirTextsAndADocumentItsKindAndComment)
     EXPECT_EQ(w->list(QStringLiteral("Leieobjekter"))->desc().columns.back().picture,
               QStringLiteral("@s200"));
 
+    pickTab(w, QStringLiteral("Tegninger"));
+    ui::BrowseWindow* drawings = w->list(QStringLiteral("Tegninger"));
+    const auto x = [drawings](const char* text) {
+        return test::buttonOf(drawings, text)->mapTo(drawings, QPoint()).x();
+    };
+    EXPECT_LT(x("&Endre"), x("Kopier"));
+    EXPECT_LT(x("Kopier"), x("&Slette"));
+
     pickTab(w, QStringLiteral("Dokumenter"));
     ui::BrowseWindow* documents = w->list(QStringLiteral("Dokumenter"));
     ASSERT_EQ(documents->model().rowCount(), 1);
