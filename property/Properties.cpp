@@ -395,9 +395,11 @@ QCoro::Task<> SelectEiendom(std::shared_ptr<ui::Context> context)
         auto* ownershipLabel = new QLabel(QStringLiteral("Eierforhold:"), &list);
         auto* ownership = new QComboBox(&list);
         ownership->setObjectName(QStringLiteral("eierforhold"));
-        // The selection's own ownership filter, blank at every opening.
-        ownership->addItems({QString(), QStringLiteral("Alle"), QStringLiteral("Eid"), QStringLiteral("Leid"),
+        // The selection's own ownership filter, blank at every opening: none of the kinds it offers is
+        // chosen.
+        ownership->addItems({QStringLiteral("Alle"), QStringLiteral("Eid"), QStringLiteral("Leid"),
                              QStringLiteral("Driftet"), QStringLiteral("Festet")});
+        ownership->setCurrentIndex(-1);
         ownershipLabel->setBuddy(ownership);
         QPointer<ui::BrowseWindow> self(&list);
         QObject::connect(ownership, &QComboBox::currentTextChanged, &list,

@@ -140,7 +140,8 @@ TEST_F(PropertiesListTest, SelectionNarrowsByMunicipalityOwnershipAndTextInThatO
     QStringList offered;
     for (int i = 0; i < ownership->count(); ++i)
         offered << ownership->itemText(i);
-    EXPECT_EQ(offered, QStringList({"", "Alle", "Eid", "Leid", "Driftet", "Festet"}));
+    EXPECT_EQ(offered, QStringList({"Alle", "Eid", "Leid", "Driftet", "Festet"}));
+    EXPECT_EQ(ownership->currentText(), "") << "blank at opening";
 
     accept(list->findChild<QLineEdit*>("kommunenummer"), "0301");
     EXPECT_EQ(shell::glo().Kommunenummer.text(), "0301");
