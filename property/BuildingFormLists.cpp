@@ -201,8 +201,10 @@ void addInvestments(std::shared_ptr<Lists> lists, QWidget* page)
         ui::shown(INV::AAR, QStringLiteral("År"), QStringLiteral("@s4")),
         ui::shown(INV::BESKRIVELSE, QStringLiteral("Beskrivelse"), QStringLiteral("@s40")),
         ui::shown(INV::AKTIVERT_BELOP, QStringLiteral("Aktivert beløp"), QStringLiteral("@n14")),
-        ui::shown(INV::NEDSKRIVINGSTID, QStringLiteral("Nedskrivinger\nTid"), QStringLiteral("@n3")),
-        ui::shown(INV::NEDSKREVET_AAR, QStringLiteral("Nedskrivinger\nTil år"), QStringLiteral("@s4")),
+        ui::shown(INV::NEDSKRIVINGSTID, QStringLiteral("Tid"), QStringLiteral("@n3"))
+            .inGroup(QStringLiteral("Nedskrivinger")),
+        ui::shown(INV::NEDSKREVET_AAR, QStringLiteral("Til år"), QStringLiteral("@s4"))
+            .inGroup(QStringLiteral("Nedskrivinger")),
         ui::shown(INV::BOKFORT_BELOP, QStringLiteral("Bokført beløp"), QStringLiteral("@n14")),
     };
     desc.form = keepingBuilding(fdv::ids::FormInvestering);
@@ -242,8 +244,8 @@ void addLeaseObjects(std::shared_ptr<Lists> lists, QWidget* page)
     desc.joins = {leaseJoin, tenantJoin};
     QPointer<ui::FormWindow> self = lists->form;
     desc.columns = {
-        ui::shown(L_B::AAR, QStringLiteral("Avtale Nr"), QStringLiteral("@s4")),
-        ui::shown(L_B::AVTALE_NR, QString(), QStringLiteral("@n9")),
+        ui::shown(L_B::AAR, QString(), QStringLiteral("@s4")).inGroup(QStringLiteral("Avtale Nr")),
+        ui::shown(L_B::AVTALE_NR, QString(), QStringLiteral("@n9")).inGroup(QStringLiteral("Avtale Nr")),
         // The lease's own values under the object's: its status under the part, its end under its date, its
         // text under its tenant.
         ui::shown(L_B::DEL, QStringLiteral("Del\nAvtale status"), QStringLiteral("@s10"))

@@ -316,6 +316,17 @@ TEST_F(BuildingListsTest, TheLeaseObjectsAndTheAreaSplitAreThoseOfToday)
     ui::BrowseWindow* objects = list(form, "leieobjekter");
     ASSERT_NE(objects, nullptr);
     EXPECT_EQ(objects->model().rowCount(), 1);
+    // The year and number stand under one heading "Avtale Nr"; the investments' time and year under
+    // "Nedskrivinger".
+    const auto group = [](ui::BrowseWindow* l, int column) {
+        return l->model().headerData(column, Qt::Horizontal, ui::KeyListModel::GroupRole).toString();
+    };
+    EXPECT_EQ(group(objects, 0), "Avtale Nr");
+    EXPECT_EQ(group(objects, 1), "Avtale Nr");
+    ui::BrowseWindow* investments = list(form, "investeringer");
+    EXPECT_EQ(group(investments, 3), "Nedskrivinger");
+    EXPECT_EQ(group(investments, 4), "Nedskrivinger");
+    EXPECT_EQ(investments->model().headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), "Tid");
     // The lease's values stand under the object's, each on its own line.
     const struct {
         int column;
