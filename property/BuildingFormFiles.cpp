@@ -157,7 +157,7 @@ void addDrawingsList(std::shared_ptr<Lists> lists, QWidget* page)
     auto* categoryLabel = new QLabel(shown.label, page);
     lists->form->addRow(
         ui::holder(ui::row(withInfo(page, QStringLiteral("Dra og slipp tegningsfiler fra Windows utforsker"),
-                                    {categoryLabel, category, ui::stretch()})),
+                                    {categoryLabel, category, ui::spacing(12)})),
                    page),
         page);
     ui::BrowseSpec desc = childSpec(Tables::Tegninger, TEG::TEGNING_KEY2);
@@ -199,10 +199,10 @@ void addDrawingsList(std::shared_ptr<Lists> lists, QWidget* page)
 void addDocumentsList(std::shared_ptr<Lists> lists, QWidget* page)
 {
     ui::FormWindow& form = *lists->form;
-    std::vector<ui::Place> top =
-        withInfo(page, QStringLiteral("Dra og slipp dokumenter fra Windows utforsker"), {});
-    top.push_back(ui::stretch());
-    lists->form->addRow(ui::holder(ui::row(std::move(top)), page), page);
+    lists->form->addRow(
+        ui::holder(ui::row(withInfo(page, QStringLiteral("Dra og slipp dokumenter fra Windows utforsker"))),
+                   page),
+        page);
     ui::BrowseSpec desc = shell::documentsList(DOK::DOKUMENT_KEY3);
     desc.form = keepingBuilding(property::ids::FormDokument);
     primedInsert(desc, form, documentFiles);

@@ -107,6 +107,8 @@ std::vector<ui::Place> withInfo(QWidget* page, const QString& text, std::vector<
     // A wrapped note's point stands by its first line.
     row.emplace_back(info, 0, wrapWidth > 0 ? Qt::AlignTop : Qt::Alignment());
     row.emplace_back(note);
+    // The text stands right after its point, whatever room the row has left.
+    row.push_back(ui::stretch());
     return row;
 }
 
