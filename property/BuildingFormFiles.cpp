@@ -165,16 +165,18 @@ void addDrawingsList(std::shared_ptr<Lists> lists, QWidget* page)
     auto* categoryLabel = new QLabel(shown.label, page);
     lists->form->addRow(
         ui::holder(ui::row(withInfo(page, QStringLiteral("Dra og slipp tegningsfiler fra Windows utforsker"),
-                                    {categoryLabel, category, ui::stretch()})),
+                                    {categoryLabel, category, ui::spacing(12)})),
                    page),
         page);
     ui::BrowseSpec desc = childSpec(Tables::Tegninger, TEG::TEGNING_KEY2);
     desc.columns = {
         ui::shown(TEG::TEGNINGENS_NR, QStringLiteral("Tegningens nr\nTegning betegnelse"),
                   QStringLiteral("@s50"))
-            .withLower(TEG::TEGNING_BETEGNELSE, QStringLiteral("@s50")),
+            .withLower(TEG::TEGNING_BETEGNELSE, QStringLiteral("@s50"))
+            .withPlainLines(),
         ui::shown(TEG::MAALESTOKK, QStringLiteral("Målestokk\nRev. nr"), QStringLiteral("@s20"))
-            .withLower(TEG::REVIDERT_NR, ui::pictures::smallCount),
+            .withLower(TEG::REVIDERT_NR, ui::pictures::smallCount)
+            .withPlainLines(),
         ui::shown(TEG::REVIDERT_DATO, QStringLiteral("Rev. dato"), ui::pictures::longDate),
     };
     desc.rule = [](const Record& r) {
@@ -205,10 +207,10 @@ void addDrawingsList(std::shared_ptr<Lists> lists, QWidget* page)
 void addDocumentsList(std::shared_ptr<Lists> lists, QWidget* page)
 {
     ui::FormWindow& form = *lists->form;
-    std::vector<ui::Place> top =
-        withInfo(page, QStringLiteral("Dra og slipp dokumenter fra Windows utforsker"), {});
-    top.push_back(ui::stretch());
-    lists->form->addRow(ui::holder(ui::row(std::move(top)), page), page);
+    lists->form->addRow(
+        ui::holder(ui::row(withInfo(page, QStringLiteral("Dra og slipp dokumenter fra Windows utforsker"))),
+                   page),
+        page);
     ui::BrowseSpec desc = shell::documentsList(DOK::DOKUMENT_KEY3);
     desc.form = keepingBuilding(property::ids::FormDokument);
     primedInsert(desc, form, documentFiles);

@@ -201,8 +201,10 @@ void addInvestments(std::shared_ptr<Lists> lists, QWidget* page)
         ui::shown(INV::AAR, QStringLiteral("År"), QStringLiteral("@s4")),
         ui::shown(INV::BESKRIVELSE, QStringLiteral("Beskrivelse"), QStringLiteral("@s40")),
         ui::shown(INV::AKTIVERT_BELOP, QStringLiteral("Aktivert beløp"), QStringLiteral("@n14")),
-        ui::shown(INV::NEDSKRIVINGSTID, QStringLiteral("Nedskrivinger\nTid"), QStringLiteral("@n3")),
-        ui::shown(INV::NEDSKREVET_AAR, QStringLiteral("Nedskrivinger\nTil år"), QStringLiteral("@s4")),
+        ui::shown(INV::NEDSKRIVINGSTID, QStringLiteral("Tid"), QStringLiteral("@n3"))
+            .inGroup(QStringLiteral("Nedskrivinger")),
+        ui::shown(INV::NEDSKREVET_AAR, QStringLiteral("Til år"), QStringLiteral("@s4"))
+            .inGroup(QStringLiteral("Nedskrivinger")),
         ui::shown(INV::BOKFORT_BELOP, QStringLiteral("Bokført beløp"), QStringLiteral("@n14")),
     };
     desc.form = keepingBuilding(fdv::ids::FormInvestering);
@@ -242,12 +244,13 @@ void addLeaseObjects(std::shared_ptr<Lists> lists, QWidget* page)
     desc.joins = {leaseJoin, tenantJoin};
     QPointer<ui::FormWindow> self = lists->form;
     desc.columns = {
-        ui::shown(L_B::AAR, QStringLiteral("Avtale Nr"), QStringLiteral("@s4")),
-        ui::shown(L_B::AVTALE_NR, QString(), QStringLiteral("@n9")),
+        ui::shown(L_B::AAR, QString(), QStringLiteral("@s4")).inGroup(QStringLiteral("Avtale Nr")),
+        ui::shown(L_B::AVTALE_NR, QString(), QStringLiteral("@n9")).inGroup(QStringLiteral("Avtale Nr")),
         // The lease's own values under the object's: its status under the part, its end under its date, its
         // text under its tenant.
         ui::shown(L_B::DEL, QStringLiteral("Del\nAvtale status"), QStringLiteral("@s10"))
-            .withLower(leaseJoin.field(L_A::AVTALE_STATUS), QStringLiteral("@s20")),
+            .withLower(leaseJoin.field(L_A::AVTALE_STATUS), QStringLiteral("@s20"))
+            .withPlainLines(),
         // The end that counts: the lease's end date, else the end of its agreed term.
         leaseJoin.column(L_A::AVTALEDATO, QStringLiteral("Avtaledato\nSluttdato"), ui::pictures::date)
             .withLower(
@@ -255,9 +258,11 @@ void addLeaseObjects(std::shared_ptr<Lists> lists, QWidget* page)
                     const Record* lease = leaseJoin.of(r);
                     return lease ? QVariant(lease::LeaseTerms::of(*lease).effectiveEnd()) : QVariant();
                 },
-                ui::pictures::date),
+                ui::pictures::date)
+            .withPlainLines(),
         tenantJoin.column(L_T::NAVN, QStringLiteral("Leietaker\nAvtaletekst"), QStringLiteral("@s30"))
-            .withLower(leaseJoin.field(L_A::AVTALETEKST), QStringLiteral("@s30")),
+            .withLower(leaseJoin.field(L_A::AVTALETEKST), QStringLiteral("@s30"))
+            .withPlainLines(),
         ui::shown(L_B::DEL, QStringLiteral("Mva"), QStringLiteral("@s1"))
             .computed([](const Record&) { return QVariant(); })
             .withIcon(

@@ -4,6 +4,7 @@
 
 #include "data/Fields.h"
 #include "data/Record.h"
+#include "platform/DateDialogs.h"
 #include "platform/core/DayNumber.h"
 #include "property/BuildingFormLists.h"
 #include "property/core/LetRoomArea.h"
@@ -19,6 +20,7 @@
 #include "ui/TypedValue.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QLabel>
 #include <QPointer>
 #include <QSignalBlocker>
@@ -30,6 +32,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace eira::property::buildinglists {
@@ -61,12 +64,15 @@ struct LeaseFilterGroups {
                                           page);
         date->setToolTip(QStringLiteral("Avtaledato"));
         QToolButton* today = toolButton(page, u"IVARE", QStringLiteral("Sett til dagens dato"));
+        auto* calendar = new QToolButton(page);
+        calendar->setText(QStringLiteral("..."));
+        calendar->setObjectName(QStringLiteral("avtaledatoKalender"));
         auto* statusLabel = new QLabel(QStringLiteral("Avtalestatus:"), page);
         auto* dateLabel = new QLabel(QStringLiteral("Avtaledato:"), page);
-        form.addRow(
-            ui::holder(ui::row({statusLabel, status, ui::spacing(12), dateLabel, date, today, ui::stretch()}),
-                       page),
-            page);
+        form.addRow(ui::holder(ui::row({statusLabel, status, ui::spacing(12), dateLabel, date, today,
+                                        calendar, ui::stretch()}),
+                               page),
+                    page);
         shows.push_back([status, date] {
             const QSignalBlocker a(status);
             status->setCurrentText(shell::glo().Avtale_status.text());
@@ -79,6 +85,15 @@ struct LeaseFilterGroups {
         });
         QObject::connect(today, &QToolButton::clicked, today, [this] {
             shell::glo().Avtaledato_filter = platform::todayDayNumber();
+            changedAll();
+        });
+        // Closed without a choice, the date stays as it was.
+        QObject::connect(calendar, &QToolButton::clicked, calendar, [this] {
+            const std::optional<QDate> chosen = platform::dateDialogs().chooseDate(
+                QStringLiteral("Velg en dato"), platform::dateOfDayNumber(shell::glo().Avtaledato_filter));
+            if (!chosen)
+                return;
+            shell::glo().Avtaledato_filter = platform::dayNumber(*chosen);
             changedAll();
         });
     }

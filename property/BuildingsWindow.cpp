@@ -40,6 +40,7 @@
 #include "ui/DroppedFiles.h"
 #include "ui/FileDrop.h"
 #include "ui/FilterBar.h"
+#include "ui/Layout.h"
 #include "ui/ListDrops.h"
 #include "ui/NamedPictures.h"
 #include "ui/OwnerPicture.h"
@@ -161,21 +162,28 @@ void BuildingsWindow::buildBuildings()
     desc.columns = {
         ui::shown(BYG::BYGNING_NR, QStringLiteral("Bygning nr.")),
         ui::shown(BYG::BYGGNAVN, QStringLiteral("Bygningens navn\nByggtype"), QStringLiteral("@s30"))
-            .withLower(type.field(NS3::BESKRIVELSE), QStringLiteral("@s50")),
+            .withLower(type.field(NS3::BESKRIVELSE), QStringLiteral("@s50"))
+            .withPlainLines(),
         ui::shown(BYG::ADRESSE1, QStringLiteral("Adresse"), QStringLiteral("@s25"))
-            .withLower(BYG::ADRESSE2, QStringLiteral("@s25")),
+            .withLower(BYG::ADRESSE2, QStringLiteral("@s25"))
+            .withPlainLines(),
         ui::shown(BYG::BRUTTOAREAL, QStringLiteral("Bruttoareal\nBruksareal"), pictures::area)
-            .withLower(BYG::BRK_AREAL, pictures::area),
+            .withLower(BYG::BRK_AREAL, pictures::area)
+            .withPlainLines(),
         ui::shown(BYG::NETTOAREAL, QStringLiteral("Nettoareal\nOppvarmet"), pictures::buildingArea)
             .withLower(BYG::OPPVARMET_AREAL, pictures::buildingArea)
-            .withLook(ui::greyText),
+            .withLook(ui::greyText)
+            .withPlainLines(),
         ui::shown(BYG::UTLEIBART_AREAL_BRUTTO, QStringLiteral("Utleibart\nRenholdt"), pictures::buildingArea)
-            .withLower(BYG::RENHOLDT_AREAL, pictures::buildingArea),
+            .withLower(BYG::RENHOLDT_AREAL, pictures::buildingArea)
+            .withPlainLines(),
         ui::shown(BYG::BRUTTO_NETTO, QStringLiteral("B/N\nB/N leie"), pictures::factor)
             .withLower(BYG::BRUTTO_NETTO_LEIE, pictures::factor)
-            .withLook(ui::greyText),
+            .withLook(ui::greyText)
+            .withPlainLines(),
         ui::shown(BYG::GAB_NR, QStringLiteral("GAB nr.\nEiendommens navn"))
-            .withLower(owner.field(EIE::EIENDOMMENS_NAVN), QStringLiteral("@s50")),
+            .withLower(owner.field(EIE::EIENDOMMENS_NAVN), QStringLiteral("@s50"))
+            .withPlainLines(),
     };
     desc.alternateRows = QColor(225, 255, 225);
     ui::SheetPage* page = setMaster(QStringLiteral("Bygninger"), std::move(desc));
@@ -189,9 +197,12 @@ void BuildingsWindow::buildBuildings()
     picture_ = page->addPictures(buildingPictureFields(), QSize(200, 160), BYG::BYGNING_NR,
                                  shell::settings::Vis_bilder.shared<bool>(),
                                  QStringLiteral("Om bilder skal vises, påvirker hurtigheten til tabellen"));
-    page->addBesideNote(QStringLiteral("Dra og slipp bygning til Tabell bygninger i relaterte tabeller "
-                                       "(eiendommer/leieavtaler/leietakere)."),
-                        200);
+    page->addBeside(ui::holder(
+        ui::row(withInfo(page,
+                         QStringLiteral("Dra og slipp bygning til Tabell bygninger i relaterte tabeller "
+                                        "(eiendommer/leieavtaler/leietakere)."),
+                         {}, 180)),
+        page));
 
     // The areas of every building the list shows; the label says which area when no gross area is given.
     const QString area = QStringLiteral("Sum areal:"), heated = QStringLiteral("Sum oppvarmet areal:");
@@ -353,7 +364,8 @@ void BuildingsWindow::buildFiles()
         auto* prompt = new QLabel(QStringLiteral("Kommentar:"), p);
         prompt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         p->addBelow(ui::holder(ui::row({prompt, {documentComment(list, p), 1}}), p));
-        p->addBelow(new QLabel(QStringLiteral("Dra og slipp dokumenter fra Windows utforsker"), p));
+        p->addBelow(ui::holder(
+            ui::row(withInfo(p, QStringLiteral("Dra og slipp dokumenter fra Windows utforsker"))), p));
     }
     ui::BrowseSpec s = ui::tabList(Tables::Tegninger, TEG::TEGNING_KEY2, property::ids::FormTegning);
     s.columns = {ui::shown(TEG::TEGNINGENS_NR, QStringLiteral("Tegningens nr\nTegning betegnelse"))
@@ -376,7 +388,8 @@ void BuildingsWindow::buildFiles()
     takeFiles(QStringLiteral("Tegninger"), TEG::FILNAVN, primeNewDrawing,
               QStringLiteral("Tegningsskjemaet er ikke tilgjengelig."));
     // "Kopier": a new drawing with the values of the highlighted one.
-    QPushButton* copy = list->addButton(QStringLiteral("Kopier"));
+    QPushButton* copy =
+        list->addButtonAfter(ui::BrowseWindow::UpdateButton::Change, QStringLiteral("Kopier"));
     copy->setEnabled(mode() != ui::View && ui::isRegistered(property::ids::FormTegning));
     connect(copy, &QPushButton::clicked, this, [this, list] {
         const Record* row = list->currentRecord();
@@ -391,16 +404,16 @@ void BuildingsWindow::buildFiles()
     });
     list->addOpenButton(TEG::FILNAVN, QString(), {})->setText(QStringLiteral("Åpne tegning"));
     list->addFolderButton(DAT::TEGNINGSFILER, QStringLiteral("Windows utforsker tegningskatalog"));
-    p->addBelow(new QLabel(QStringLiteral("Dra slipp tegningsfiler fra Windows utforsker"), p));
+    p->addBelow(
+        ui::holder(ui::row(withInfo(p, QStringLiteral("Dra slipp tegningsfiler fra Windows utforsker"))), p));
 }
 
 void BuildingsWindow::printSelection()
 {
     // The report values are set for the tab. The tenant number is also the tenant filter of the buildings
-    // lists: it is given back when the report selection returns, so that printing never leaves the
-    // list filtered on another tenant.
+    // lists: printing a lease object's reports leaves the list on that tenant's buildings, and printing a
+    // condition's or a measure's leaves it on every building, from the next reload on.
     const QString category = reportCategory(sheet()->currentCaption());
-    const QString keptTenant = glo().Fra_leietaker.text();
     glo().Rapportkategori = category;
     const Record* b = buildings()->currentRecord();
     const auto buildingRange = [](const QString& nr) {
@@ -432,12 +445,10 @@ void BuildingsWindow::printSelection()
             glo().Serienummer = o->text(B_F::SERIENUMMER);
         }
     }
-    ui::callFrom(this, reports::ids::SelectRapport, ui::NoRequest, {},
-                 [self = QPointer(this), keptTenant](quint8) {
-                     glo().Fra_leietaker = keptTenant;
-                     if (self)
-                         self->reload();
-                 });
+    ui::callFrom(this, reports::ids::SelectRapport, ui::NoRequest, {}, [self = QPointer(this)](quint8) {
+        if (self)
+            self->reload();
+    });
 }
 
 BuildingsWindow::~BuildingsWindow() = default;
@@ -487,12 +498,14 @@ QCoro::Task<> SelectBygninger(std::shared_ptr<ui::Context> context)
     ownershipOrders(desc);
     desc.among = tenantFilter(lease::TenantTest::WholeBuilding);
     desc.filterText = shell::sharedFilter();
-    desc.columns = {ui::shown(BYG::BYGNING_NR, QStringLiteral("Bygning nr.")),
-                    ui::shown(BYG::BYGGNAVN, QStringLiteral("Bygningens navn")),
-                    ui::shown(BYG::ADRESSE1, QStringLiteral("Adresse")).withLower(BYG::ADRESSE2),
-                    ui::shown(BYG::BRUTTOAREAL, QStringLiteral("Bruttoareal\nUtleibart areal brutto"),
-                              pictures::buildingArea)
-                        .withLower(BYG::UTLEIBART_AREAL_BRUTTO, pictures::buildingArea)};
+    desc.columns = {
+        ui::shown(BYG::BYGNING_NR, QStringLiteral("Bygning nr.")),
+        ui::shown(BYG::BYGGNAVN, QStringLiteral("Bygningens navn")),
+        ui::shown(BYG::ADRESSE1, QStringLiteral("Adresse")).withLower(BYG::ADRESSE2).withPlainLines(),
+        ui::shown(BYG::BRUTTOAREAL, QStringLiteral("Bruttoareal\nUtleibart areal brutto"),
+                  pictures::buildingArea)
+            .withLower(BYG::UTLEIBART_AREAL_BRUTTO, pictures::buildingArea)
+            .withPlainLines()};
     desc.alternateRows = QColor(236, 255, 217);
     desc.filters = {{[](ui::FilterBar& bar, ui::BrowseWindow&) {
         shell::addOwnershipFilter(bar, QStringLiteral("Eierforhold"));

@@ -150,15 +150,16 @@ void BuildingsWindow::buildFdvObjects()
         ui::tabList(Tables::Serviceavtaler, SER::SERVICEAVTALE_KEY2, fdv::ids::FormServiceavtale);
     const ui::RowJoin supplier(Tables::Lever, LEV::LEVER_KEY1, {SER::LEVER_NR});
     s.joins = {supplier};
-    s.columns = {
-        ui::shown(SER::AAR, QStringLiteral("År")),
-        ui::shown(SER::AVTALE_NR, QStringLiteral("Avtale"), QStringLiteral("@n14")).withLower(SER::LEVER_NR),
-        ui::shown(SER::AVTALETEKST, QStringLiteral("Leverandør/avtaletekst"))
-            .computed(supplier.field(LEV::NAVN))
-            .withLower(SER::AVTALETEKST),
-        ui::shown(SER::KOSTNAD, QStringLiteral("Kostnad inkl. mva"), QStringLiteral("@n9B")),
-        ui::shown(SER::TIL_DATO, QStringLiteral("Til dato"), pictures::date),
-        ui::shown(SER::FRA_DATO, QStringLiteral("Fra dato"), pictures::date)};
+    s.columns = {ui::shown(SER::AAR, QStringLiteral("År")),
+                 ui::shown(SER::AVTALE_NR, QStringLiteral("Avtale"), QStringLiteral("@n14"))
+                     .withLower(SER::LEVER_NR)
+                     .withPlainLines(),
+                 ui::shown(SER::AVTALETEKST, QStringLiteral("Leverandør/avtaletekst"))
+                     .computed(supplier.field(LEV::NAVN))
+                     .withLower(SER::AVTALETEKST),
+                 ui::shown(SER::KOSTNAD, QStringLiteral("Kostnad inkl. mva"), QStringLiteral("@n9B")),
+                 ui::shown(SER::TIL_DATO, QStringLiteral("Til dato"), pictures::date),
+                 ui::shown(SER::FRA_DATO, QStringLiteral("Fra dato"), pictures::date)};
     s.rowColour = [](const Record& r) {
         return fdv::serviceAgreementColour(r, platform::todayDayNumber(), warningDays());
     };
@@ -181,7 +182,8 @@ void BuildingsWindow::buildFdv()
                 .withLower(memoLine(TIS::FORSLAG_TILTAK), QStringLiteral("@s255")),
             ui::shown(TIS::TILSTAND_INNMELDT_DATO, QStringLiteral("Meldt dato\nKost.overslag"),
                       pictures::date)
-                .withLower(TIS::OVERSLAG_KOSTNADER, QStringLiteral("@n11B"))};
+                .withLower(TIS::OVERSLAG_KOSTNADER, QStringLiteral("@n11B"))
+                .withPlainLines()};
         s.rule = [](const Record& r) {
             return glo().Skjul_avsluttet == 0 || r.number(TIS::UTFORT_DATO) == 0;
         };

@@ -199,7 +199,7 @@ QCoro::Task<> logList(std::shared_ptr<ui::Context> context, bool browse)
         comment->setMaximumHeight(comment->fontMetrics().lineSpacing() * 5);
         window->addBelow(comment);
 
-        answer = window->addButton(QStringLiteral("Svar"));
+        answer = window->addButtonAfter(ui::BrowseWindow::UpdateButton::Insert, QStringLiteral("Svar"));
         QObject::connect(answer, &QPushButton::clicked, window, [self] { answerEntry(self); });
     }
     QPushButton* handled =

@@ -296,7 +296,8 @@ QCoro::Task<> BrowTegninger(std::shared_ptr<ui::Context> context)
     QPointer<ui::BrowseWindow> self(list);
     // The bar shows the building and category as the rows were read with them.
     QObject::connect(list, &ui::BrowseWindow::rowsReplaced, list, &ui::BrowseWindow::showFilterValues);
-    QPushButton* copy = list->addButton(QStringLiteral("Kopi"), QStringLiteral("Kopier tegningen"));
+    QPushButton* copy = list->addButtonAfter(ui::BrowseWindow::UpdateButton::Change, QStringLiteral("Kopi"),
+                                             QStringLiteral("Kopier tegningen"));
     copy->setEnabled(list->mode() != ui::View && list->desc().form.available());
     QObject::connect(copy, &QPushButton::clicked, list, [self] { addDrawing(self, true, {}); });
     QPushButton* open = list->addButton(QStringLiteral("Åpne tegning"),

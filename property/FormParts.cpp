@@ -94,13 +94,21 @@ QWidget* addCommentPage(ui::FormWindow& form, data::FieldRef memo, const QString
     return page;
 }
 
-std::vector<ui::Place> withInfo(QWidget* page, const QString& text, std::vector<ui::Place> row)
+std::vector<ui::Place> withInfo(QWidget* page, const QString& text, std::vector<ui::Place> row, int wrapWidth)
 {
     auto* info = new QLabel(page);
     info->setPixmap(ui::Icons::get(u"Info").pixmap(16, 16));
     info->setToolTip(text);
-    row.emplace_back(info);
-    row.emplace_back(new QLabel(text, page));
+    auto* note = new QLabel(text, page);
+    if (wrapWidth > 0) {
+        note->setWordWrap(true);
+        note->setMaximumWidth(wrapWidth);
+    }
+    // A wrapped note's point stands by its first line.
+    row.emplace_back(info, 0, wrapWidth > 0 ? Qt::AlignTop : Qt::Alignment());
+    row.emplace_back(note);
+    // The text stands right after its point, whatever room the row has left.
+    row.push_back(ui::stretch());
     return row;
 }
 

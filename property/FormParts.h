@@ -44,8 +44,10 @@ void showSaveAsIcon(ui::FormWindow& form);
 // icons, kLogIcons).
 ui::Column logDateColumn(data::DataLayer& layer);
 
-// The info point and its text, closing a row of a page.
-std::vector<ui::Place> withInfo(QWidget* page, const QString& text, std::vector<ui::Place> row = {});
+// The info point and its text, closing a row of a page; the text wrapped at `wrapWidth` pixels when one is
+// given (a note in the narrow column beside a list).
+std::vector<ui::Place> withInfo(QWidget* page, const QString& text, std::vector<ui::Place> row = {},
+                                int wrapWidth = 0);
 
 // The comment of the document highlighted in a documents list, in a box that shows it without taking
 // changes (tip "Eventuell kommentar"), following the list.

@@ -36,6 +36,7 @@
 #include <QToolButton>
 
 #include <array>
+#include <vector>
 
 namespace eira::property {
 
@@ -80,13 +81,22 @@ void addGabEntries(ui::FormWindow& form, QWidget* page, std::shared_ptr<Property
                     .tip = QStringLiteral("Tabell kommuner")});
     std::array<QLineEdit*, 5> entries{knr};
     const char* tips[] = {"", "GAB-gårdsnummer", "GAB-bruksnummer", "GAB-festenummer", ""};
-    const char* heads[] = {"", "GNR", "BNR", "FNR", "SNR"};
-    // The four numbers stand in one row under the heading "GAB nr:".
+    // The four numbers stand in one row headed "GAB nr:", each under its own name, which stands as wide as
+    // the entry under it.
+    const char* names[] = {"", "GNR", "BNR", "FNR", "SNR"};
+    std::array<QLabel*, 5> heads{};
+    std::vector<ui::Place> headRow;
+    for (size_t i = 1; i < heads.size(); ++i) {
+        heads[i] = new QLabel(QString::fromUtf8(names[i]), page);
+        headRow.emplace_back(heads[i]);
+    }
+    headRow.push_back(ui::stretch());
+    form.addRow(QString(), ui::holder(ui::row(headRow), page), page);
     for (size_t i = 1; i < entries.size(); ++i) {
         const ui::EntryOptions options{.tip = QString::fromUtf8(tips[i]), .page = page};
         QLineEdit* e = i == 1 ? form.addEntry(QStringLiteral("GAB nr:"), kGabFields[i], options)
                               : form.addEntryBeside(entries[1], {}, kGabFields[i], options);
-        e->setPlaceholderText(QString::fromUtf8(heads[i]));
+        heads[i]->setFixedWidth(e->maximumWidth());
         entries[i] = e;
     }
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -202,8 +212,7 @@ bool beforeWrite(ui::FormWindow& form, PropertyState& state)
         }
         form.refreshControls();
     }
-    if (!ownershipChanged(state.ownershipAtOpening, p.text(EIE::EIERFORHOLD)) ||
-        !hasBuildings(form.context().data(), form.storedRecord() ? *form.storedRecord() : p))
+    if (!ownershipChanged(state.ownershipAtOpening, p.text(EIE::EIERFORHOLD)))
         return true;
     const int answer = platform::messages().ask(
         QStringLiteral("Eierforhold er endret!|Ønsker du å gjøre dette gjeldende for alle bygninger også?"),
@@ -237,12 +246,11 @@ void buildPropertyForm(ui::FormWindow& form, std::shared_ptr<PropertyState> stat
     auto* gabString = new QLabel(&form);
     gabString->setObjectName(QStringLiteral("gabNrString"));
     form.addRow(QStringLiteral("Gab nr:"), gabString, picturesPage);
-    form.addRow(new QLabel(QStringLiteral("Dra og slipp bildefiler fra Windows utforsker"), &form),
-                picturesPage);
     const auto folder = [] { return data::DataLayer::currentDataset().text(DAT::BILDEFILER).trimmed(); };
     auto* panel = new ui::PicturesPanel(state->pictures, folder, picturesPage);
     panel->setObjectName(QStringLiteral("bilder"));
     panel->setEditable(!form.readOnly());
+    panel->setInfoText(QStringLiteral("Dra og slipp bildefiler fra Windows utforsker"));
     panel->saveButton(1)->setToolTip(QStringLiteral("Skriv bildet til fiel"));
     panel->saveButton(2)->setToolTip(QStringLiteral("Skriv bilde til file"));
     form.addRow(panel, picturesPage);
@@ -387,9 +395,11 @@ QCoro::Task<> SelectEiendom(std::shared_ptr<ui::Context> context)
         auto* ownershipLabel = new QLabel(QStringLiteral("Eierforhold:"), &list);
         auto* ownership = new QComboBox(&list);
         ownership->setObjectName(QStringLiteral("eierforhold"));
-        // The selection's own ownership filter, blank at every opening.
-        ownership->addItems({QString(), QStringLiteral("Alle"), QStringLiteral("Eid"), QStringLiteral("Leid"),
+        // The selection's own ownership filter, blank at every opening: none of the kinds it offers is
+        // chosen.
+        ownership->addItems({QStringLiteral("Alle"), QStringLiteral("Eid"), QStringLiteral("Leid"),
                              QStringLiteral("Driftet"), QStringLiteral("Festet")});
+        ownership->setCurrentIndex(-1);
         ownershipLabel->setBuddy(ownership);
         QPointer<ui::BrowseWindow> self(&list);
         QObject::connect(ownership, &QComboBox::currentTextChanged, &list,

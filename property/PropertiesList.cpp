@@ -26,6 +26,7 @@
 #include "ui/Entries.h"
 #include "ui/FilterBar.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 #include "ui/ListDrops.h"
 #include "ui/Lookup.h"
 #include "ui/NamedPictures.h"
@@ -83,7 +84,8 @@ ui::BrowseSpec buildingsSpec()
         ui::shown(BYG::BYGNING_NR, QStringLiteral("Bygning nr"), QStringLiteral("@s11")),
         ui::shown(BYG::BYGGNAVN, QStringLiteral("Byggnavn\nAdresse 1\nAdresse 2"), QStringLiteral("@s50"))
             .withLower(BYG::ADRESSE1, QStringLiteral("@s50"))
-            .withLine(BYG::ADRESSE2, QStringLiteral("@s50")),
+            .withLine(BYG::ADRESSE2, QStringLiteral("@s50"))
+            .withPlainLines(),
         ui::shown(BYG::BRUTTOAREAL, QStringLiteral("Bruttoareal"), QStringLiteral("@n8`1B")),
         ui::shown(BYG::EIERFORHOLD, QStringLiteral("Eierforhold"), QStringLiteral("@s10"))};
     desc.filterEntry = false;
@@ -155,13 +157,16 @@ ui::BrowseSpec staffSpec(data::DataLayer& layer)
         ui::shown(M_E_::IDENT, QStringLiteral("Ident"), QStringLiteral("@s10")),
         ui::shown(MED::ETTERNAVN, QStringLiteral("Navn/Stilling"), QStringLiteral("@s50"))
             .computed(staff(MED::ETTERNAVN))
-            .withLower(staff(MED::STILLING), QStringLiteral("@s50")),
+            .withLower(staff(MED::STILLING), QStringLiteral("@s50"))
+            .withPlainLines(),
         ui::shown(MED::TELEFON, QStringLiteral("Telefon/Lokal Email"), QStringLiteral("@s20"))
             .computed(staff(MED::TELEFON))
-            .withLower(staff(MED::LOKAL_EMAIL), QStringLiteral("@s50")),
+            .withLower(staff(MED::LOKAL_EMAIL), QStringLiteral("@s50"))
+            .withPlainLines(),
         ui::shown(MED::MOBILTELEFON, QStringLiteral("Mobiltelefon\nEmail"), QStringLiteral("@s20"))
             .computed(staff(MED::MOBILTELEFON))
-            .withLower(staff(MED::EMAIL), QStringLiteral("@s50")),
+            .withLower(staff(MED::EMAIL), QStringLiteral("@s50"))
+            .withPlainLines(),
     };
     desc.filterEntry = false;
     desc.form = shell::ids::FormMedarbeidere_Eiendom;
@@ -217,15 +222,6 @@ QString buildingHeading(const Record& bygning)
     return QStringLiteral("Bygning nr: %1  %2   Bruttoareal: %3")
         .arg(bygning.text(BYG::BYGNING_NR).trimmed(), bygning.text(BYG::BYGGNAVN),
              ui::Picture(QStringLiteral("@n9`1B")).format(bygning.value(BYG::BRUTTOAREAL)).trimmed());
-}
-
-// An info mark whose tip tells what may be dropped on the list beside it.
-QLabel* dropInfo(const QString& tip, QWidget* parent)
-{
-    auto* info = new QLabel(parent);
-    info->setPixmap(ui::Icons::get(u"info").pixmap(16, 16));
-    info->setToolTip(tip);
-    return info;
 }
 
 // The properties with everything that hangs on the highlighted one on tabs of their own: its buildings
@@ -307,8 +303,11 @@ void PropertiesWindow::buildBuildings()
         ->addPicture(buildingPictureFields(), QSize(200, 150), BYG::BYGNING_NR,
                      shell::settings::Vis_bilder.binding<bool>())
         ->setObjectName(QStringLiteral("bygningsbilde"));
-    general->addBeside(dropInfo(
-        QStringLiteral("Dra og slipp bygninger fra Tabell bygninger eller Tabell leieavtaler"), general));
+    general->addBeside(ui::holder(
+        ui::row(withInfo(
+            general, QStringLiteral("Dra og slipp bygninger fra Tabell bygninger eller Tabell leieavtaler"),
+            {}, 180)),
+        general));
     // The highlighted building is the one the other building windows open at.
     QObject::connect(buildings, &ui::BrowseWindow::rowChanged, this, [buildings] {
         if (const Record* r = buildings->currentRecord())
@@ -375,8 +374,9 @@ void PropertiesWindow::buildDocuments()
     QObject::connect(explorer, &QPushButton::clicked, documents, [] {
         shell::Aapne_katalog(data::DataLayer::currentDataset().text(DAT::DOKUMENTFILER).trimmed());
     });
-    page->addBelow(
-        dropInfo(QStringLiteral("Legg til dokumenter fra windows utforsker mede dra/slipp"), page));
+    page->addBelow(ui::holder(
+        ui::row(withInfo(page, QStringLiteral("Legg til dokumenter fra windows utforsker mede dra/slipp"))),
+        page));
 }
 
 void PropertiesWindow::buildLog()
@@ -497,7 +497,8 @@ ui::BrowseSpec propertyListSpec()
         gabPart(EIE::GAB_SNR, QStringLiteral("SNR"), QStringLiteral("@s3")),
         ui::shown(EIE::EIENDOMMENS_NAVN, QStringLiteral("Navn"), QStringLiteral("@s50")),
         ui::shown(EIE::ADRESSE1, QStringLiteral("Adresse"), QStringLiteral("@s50"))
-            .withLower(EIE::ADRESSE2, QStringLiteral("@s50")),
+            .withLower(EIE::ADRESSE2, QStringLiteral("@s50"))
+            .withPlainLines(),
         ui::shown(EIE::EIERFORHOLD, QStringLiteral("Eierforhold"), QStringLiteral("@s10")),
         ui::shown(EIE::HJEMMELSINNEHAVER, QStringLiteral("Hjemmels-\ninnehaver"), QStringLiteral("@s50")),
         ui::shown(EIE::EIENDOMSAREAL, QStringLiteral("Eiendoms-\nareal"), QStringLiteral("@n9`1B")),

@@ -184,13 +184,16 @@ void buildLeases(ui::FormWindow& form, QWidget* page)
     list->setObjectName(QStringLiteral("leieavtaler"));
     QObject::connect(hide, &ui::BoundCheck::accepted, list, [list] { list->refresh(); });
 
+    // The tenant's and the lease room's buttons wait for a row; the lease's is always offered, and with no
+    // row it opens nothing.
     struct Opens {
         const char* text;
         ui::ProcedureId id;
+        bool needsRow;
     };
-    const Opens opens[] = {{"Leietaker", lease::ids::FormLeietakere},
-                           {"Leieavtale rom", lease::ids::FormLeieavtale_rom},
-                           {"Leieavtale", lease::ids::FormLeieavtale}};
+    const Opens opens[] = {{"Leietaker", lease::ids::FormLeietakere, true},
+                           {"Leieavtale rom", lease::ids::FormLeieavtale_rom, true},
+                           {"Leieavtale", lease::ids::FormLeieavtale, false}};
     std::vector<QPushButton*> buttons;
     for (const Opens& o : opens) {
         QPushButton* b = list->addButton(QString::fromUtf8(o.text));
@@ -204,7 +207,7 @@ void buildLeases(ui::FormWindow& form, QWidget* page)
     const auto follow = [list, buttons, opens] {
         const bool rows = list->hasRows();
         for (size_t i = 0; i < buttons.size(); ++i)
-            buttons[i]->setEnabled(rows && ui::Callee(opens[i].id).available());
+            buttons[i]->setEnabled((rows || !opens[i].needsRow) && ui::Callee(opens[i].id).available());
     };
     QObject::connect(list, &ui::BrowseWindow::rowChanged, list, follow);
     follow();

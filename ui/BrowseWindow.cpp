@@ -768,6 +768,20 @@ QPushButton* BrowseWindow::addButton(const QString& text, const QString& tip, QS
     return b;
 }
 
+QPushButton* BrowseWindow::addButtonAfter(UpdateButton which, const QString& text, const QString& tip)
+{
+    QPushButton* after = which == UpdateButton::Insert   ? insert_
+                         : which == UpdateButton::Change ? change_
+                                                         : delete_;
+    const int at = after ? buttons_->indexOf(after) : -1;
+    if (at < 0)
+        return addButton(text, tip);
+    auto* b = new QPushButton(text, this);
+    b->setToolTip(tip);
+    buttons_->insertWidget(at + 1, b);
+    return b;
+}
+
 QPushButton* BrowseWindow::addMailButton(data::FieldRef field, const QString& tip)
 {
     return addMailButton([field](const data::Record& r) { return r.value(field); }, tip);

@@ -284,6 +284,10 @@ public:
     // A button of the list's own (an e-mail button, a report), placed with the update buttons; an icon by
     // its name in the icon registry.
     QPushButton* addButton(const QString& text, const QString& tip = {}, QStringView icon = {});
+    // The update buttons a button of the list's own may stand right after ("Svar" between "Ny" and "Endre").
+    enum class UpdateButton { Insert, Change, Delete };
+    // The same, standing right after that update button (with the others where it has none).
+    QPushButton* addButtonAfter(UpdateButton after, const QString& text, const QString& tip = {});
     // A button that hands the highlighted row's address in a field (or one the row names: its tenant's) to
     // the mail program; enabled while the row has one.
     QPushButton* addMailButton(data::FieldRef field, const QString& tip);

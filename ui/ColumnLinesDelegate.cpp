@@ -29,13 +29,17 @@ void ColumnLinesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const int top = text.top() + (text.height() - each * rows) / 2;
     const bool selected = opt.state & QStyle::State_Selected;
     const QColor ink = opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
-    const QColor grey = selected ? ink : QColor(0x80, 0x80, 0x80);
+    // Plain lines take the list's text colour, not the first line's own (a grey first line stays alone).
+    const QColor under = selected ? ink
+                         : index.data(KeyListModel::PlainLinesRole).toBool()
+                             ? option.palette.color(QPalette::Text)
+                             : QColor(0x80, 0x80, 0x80);
     const Qt::Alignment align = (opt.displayAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
     painter->save();
     painter->setFont(opt.font);
     for (int i = 0; i < rows; ++i) {
         const QRect line(text.left(), top + i * each, text.width(), each);
-        painter->setPen(i == 0 ? ink : grey);
+        painter->setPen(i == 0 ? ink : under);
         painter->drawText(line, int(align),
                           opt.fontMetrics.elidedText(lines[i], Qt::ElideRight, line.width()));
     }

@@ -43,7 +43,7 @@ struct Column {
     // The icon the cell shows: a number of the list's own icons (BrowseSpec::icons), counted from 1; 0 for
     // none.
     std::function<int(const data::Record&)> icon = {};
-    // A second line under the first, in grey: a column group of two fields
+    // A second line under the first, in grey unless the lines are plain: a column group of two fields
     // ("Kunde" over "Avdeling"). Shown, never edited in place.
     data::FieldRef lower = {-1, -1};
     QString lowerPicture = {};
@@ -57,6 +57,9 @@ struct Column {
     // The third and fourth lines of a column group of up to four fields, one under the other; drawn in grey
     // like the second.
     std::vector<ColumnLine> further = {};
+    // The lines under the first in the list's own text colour, not in grey: a group whose second field
+    // stands as much to the fore as its first.
+    bool plainLines = false;
 
     // A heading over this column and the columns beside it that name the same one ("GAB nr" over the five
     // parts of the number): one cell across them, each column's own heading under it.
@@ -104,6 +107,11 @@ struct Column {
         return withLine(ColumnLine{{-1, -1}, std::move(p), std::move(f)});
     }
     Column& withLine(ColumnLine line);
+    Column& withPlainLines()
+    {
+        plainLines = true;
+        return *this;
+    }
     Column& computed(std::function<QVariant(const data::Record&)> f)
     {
         compute = std::move(f);
@@ -197,6 +205,8 @@ public:
     static constexpr int kMaxLines = 4;
     // The heading of a column's group (Column::group), asked of the heading's horizontal sections.
     static constexpr int GroupRole = Qt::UserRole + 3;
+    // Whether the lines under a cell's first are drawn in the list's text colour (Column::plainLines).
+    static constexpr int PlainLinesRole = Qt::UserRole + 4;
 
     KeyListModel(data::FileManager& file, std::vector<Column> columns, QObject* parent = nullptr);
 

@@ -10,6 +10,7 @@
 #include "platform/core/TempFiles.h"
 #include "ui/Entries.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -289,8 +290,10 @@ PicturesPanel::PicturesPanel(OwnerPictures& pictures, std::function<QString()> d
     explorer_->setIcon(Icons::get(u"Explorer"));
     explorer_->setToolTip(QStringLiteral("Windows utfosker katalog bildefiler"));
     connect(explorer_, &QToolButton::clicked, this, [this] { openFolder(directory_()); });
-    grid->addWidget(info, 0, 0);
-    grid->addWidget(explorer_, 0, 1);
+    // A form may name what the pictures are beside the information point (setInfoText).
+    infoText_ = new QLabel(this);
+    infoText_->hide();
+    grid->addWidget(holder(row({info, infoText_, explorer_, stretch()}), this), 0, 0, 1, 6);
     for (int n = 1; n <= 2; ++n) {
         Slot& s = slots_[size_t(n - 1)];
         const int col = (n - 1) * 3;
@@ -343,6 +346,12 @@ PicturesPanel::PicturesPanel(OwnerPictures& pictures, std::function<QString()> d
     }
     grid->setRowStretch(7, 1);
     refresh();
+}
+
+void PicturesPanel::setInfoText(const QString& text)
+{
+    infoText_->setText(text);
+    infoText_->setVisible(!text.isEmpty());
 }
 
 void PicturesPanel::refresh()

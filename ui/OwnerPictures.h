@@ -128,6 +128,9 @@ public:
     void refresh();
     // Whether the captions may be typed in and pictures dropped and blanked.
     void setEditable(bool editable);
+    // A text beside the information point (what may be dropped on the pictures).
+    void setInfoText(const QString& text);
+    QLabel* infoText() const { return infoText_; }
     QLabel* pictureLabel(int n) const { return slots_[size_t(n - 1)].image; }
     QToolButton* blankButton(int n) const { return slots_[size_t(n - 1)].blank; }
     QToolButton* saveButton(int n) const { return slots_[size_t(n - 1)].save; }
@@ -155,6 +158,7 @@ private:
     std::function<QString()> directory_;
     std::array<Slot, 2> slots_;
     QToolButton* explorer_ = nullptr;
+    QLabel* infoText_ = nullptr;
     bool editable_ = true;
 };
 

@@ -34,17 +34,6 @@ std::vector<Record> rowsOf(data::FileManager& file, data::KeyRef key, const QVar
 
 } // namespace
 
-bool hasBuildings(data::DataLayer& layer, const Record& eiendom)
-{
-    const QVariant gab = eiendom.value(EIE::GAB_NR);
-    if (blankKey(gab))
-        return false;
-    // Buildings that cannot be counted (told) may be there: the question is asked, and a carry then fails
-    // where it reads them.
-    const auto n = layer.file(Tables::Bygning).count(BYG::BYGNING_KEY2, {gab});
-    return !n || *n > 0;
-}
-
 bool carryOwnershipToBuildings(data::DataLayer& layer, const Record& eiendom, int* written)
 {
     if (written)

@@ -14,10 +14,6 @@ namespace eira::property {
 // form opened (trailing blanks aside).
 bool ownershipChanged(const QString& atOpening, const QString& now);
 
-// Whether any building belongs to the property (`BYG:GAB_NR` = `EIE:GAB_NR`): a property without one has
-// nothing to carry its ownership to, and is not asked to. None for a blank GAB number.
-bool hasBuildings(data::DataLayer& layer, const data::Record& eiendom);
-
 // Gives every building of the property (`BYG:GAB_NR` = `EIE:GAB_NR`) the
 // property's ownership kind and disposal year. The buildings are written as
 // they are, without the registration stamp, through the data layer, so that

@@ -4,6 +4,7 @@
 #include "property/Rooms.h"
 
 #include "data/FileManager.h"
+#include "platform/DateDialogs.h"
 #include "platform/core/DayNumber.h"
 #include "property/core/PropertyProcedureIds.h"
 #include "shell/ChoiceLists.h"
@@ -318,6 +319,17 @@ TEST_F(BuildingListsTest, TheLeaseObjectsAndTheAreaSplitAreThoseOfToday)
     ui::BrowseWindow* objects = list(form, "leieobjekter");
     ASSERT_NE(objects, nullptr);
     EXPECT_EQ(objects->model().rowCount(), 1);
+    // The year and number stand under one heading "Avtale Nr"; the investments' time and year under
+    // "Nedskrivinger".
+    const auto group = [](ui::BrowseWindow* l, int column) {
+        return l->model().headerData(column, Qt::Horizontal, ui::KeyListModel::GroupRole).toString();
+    };
+    EXPECT_EQ(group(objects, 0), "Avtale Nr");
+    EXPECT_EQ(group(objects, 1), "Avtale Nr");
+    ui::BrowseWindow* investments = list(form, "investeringer");
+    EXPECT_EQ(group(investments, 3), "Nedskrivinger");
+    EXPECT_EQ(group(investments, 4), "Nedskrivinger");
+    EXPECT_EQ(investments->model().headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), "Tid");
     // The lease's values stand under the object's, each on its own line.
     const struct {
         int column;
@@ -345,6 +357,41 @@ TEST_F(BuildingListsTest, TheLeaseObjectsAndTheAreaSplitAreThoseOfToday)
     EXPECT_EQ(form->findChild<QLabel*>("sumKapitalkostnad")->text(), "12000");
     EXPECT_EQ(form->findChild<QLabel*>("utleidMedMva")->text(), "100,0 m2");
     EXPECT_EQ(form->findChild<QLabel*>("ikkeUtleid")->text(), "300,0 m2");
+}
+
+// The lease date of the tabs "Leieobjekter" and "Rom" is also chosen from the calendar: the rooms' let shares
+// follow it, and a calendar closed without a choice leaves it.
+TEST_F(BuildingListsTest, TheLeaseDateIsChosenFromTheCalendar)
+{
+    const qint32 today = platform::todayDayNumber();
+    addRoom("101", 100, 80);
+    addLease(1, false, 50, today - 400, today - 100, 1000);
+    addRow(Tables::Leieavtale_rom, {{L_R::AAR, "2026"},
+                                    {L_R::AVTALE_NR, 1},
+                                    {L_R::BYGNING_NR, "       12"},
+                                    {L_R::ROM_NR, "101"},
+                                    {L_R::LEIETAKERS_ANDEL, 60.0}});
+    platform::ScriptedDateDialogs dates;
+    platform::ScopedDateDialogs installed(dates);
+    ui::FormWindow* form = openBuilding(ui::Change);
+    ASSERT_NE(form, nullptr);
+    ui::BrowseWindow* rooms = list(form, "rom");
+    ASSERT_EQ(rooms->model().rowCount(), 1);
+    const auto share = [rooms] { return rooms->model().index(0, 5).data().toString(); };
+    EXPECT_EQ(share(), "0,00") << "the lease ended before today";
+    const QList<QToolButton*> calendars = form->findChildren<QToolButton*>("avtaledatoKalender");
+    ASSERT_EQ(calendars.size(), 2) << "one on each tab";
+    dates.answers = {platform::dateOfDayNumber(today - 200)};
+    calendars.back()->click();
+    ASSERT_EQ(dates.asked.size(), 1);
+    EXPECT_EQ(dates.asked[0].title, "Velg en dato");
+    EXPECT_EQ(dates.asked[0].start, platform::dateOfDayNumber(today));
+    EXPECT_EQ(shell::glo().Avtaledato_filter, today - 200);
+    EXPECT_EQ(share(), "60,00");
+    dates.answers = {std::nullopt};
+    calendars.front()->click();
+    EXPECT_EQ(dates.asked.size(), 2);
+    EXPECT_EQ(shell::glo().Avtaledato_filter, today - 200);
 }
 
 TEST_F(BuildingListsTest, DocumentsShowTheirTypeAndTheHighlightedOnesComment)

@@ -628,6 +628,47 @@ TEST_F(BuildingsListTest, DoneConditionsAndMeasuresShowWhenTheirBoxIsCleared)
     EXPECT_FALSE(grey(measures, "Kort beskrivelse\nForslag tiltak"));
 }
 
+// Grey stands only where a list marks it: in the buildings list the net area and the gross/net factor, over
+// second lines in the list's own colour; the second lines of the other groups as each list has them.
+TEST_F(BuildingsListTest, GreyStandsOnlyWhereTheListsMarkIt)
+{
+    BuildingsWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    const struct {
+        const char* tab;
+        const char* header;
+        bool firstGrey;
+        bool linesPlain;
+    } cases[] = {
+        {"Bygninger", "Bygningens navn\nByggtype", false, true},
+        {"Bygninger", "Adresse", false, true},
+        {"Bygninger", "Bruttoareal\nBruksareal", false, true},
+        {"Bygninger", "Nettoareal\nOppvarmet", true, true},
+        {"Bygninger", "Utleibart\nRenholdt", false, true},
+        {"Bygninger", "B/N\nB/N leie", true, true},
+        {"Bygninger", "GAB nr.\nEiendommens navn", false, true},
+        {"Serviceavtaler", "Avtale", false, true},
+        {"Serviceavtaler", "Leverandør/avtaletekst", false, false},
+        {"Tilstand", "År\nRom nr", false, false},
+        {"Tilstand", "Meldt dato\nKost.overslag", false, true},
+        {"Tiltak", "Tilst.grad\nKons.grad", false, false},
+        {"Pålegg", "Mottatt dato\nFrist dato", false, false},
+    };
+    const QVariant grey = ui::greyText({}, Qt::ForegroundRole);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tab) + " / " + c.header);
+        const ui::BrowseWindow* list = w->list(QString::fromUtf8(c.tab));
+        ASSERT_NE(list, nullptr);
+        const ui::Column* column = nullptr;
+        for (const ui::Column& each : list->desc().columns)
+            if (each.header == QString::fromUtf8(c.header))
+                column = &each;
+        ASSERT_NE(column, nullptr);
+        EXPECT_EQ(column->look && column->look({}, Qt::ForegroundRole) == grey, c.firstGrey);
+        EXPECT_EQ(column->plainLines, c.linesPlain);
+    }
+}
+
 // The texts of the tabs, and the documents with the icon of their file's kind and the comment of the one
 // highlighted.
 TEST_F(BuildingsListTest, TheTabsShowTheirTextsAndADocumentItsKindAndComment)
@@ -657,6 +698,14 @@ TEST_F(BuildingsListTest, TheTabsShowTheirTextsAndADocumentItsKindAndComment)
     EXPECT_TRUE(labels(QStringLiteral("Leieobjekter")).contains(QStringLiteral("Arealfordeling:")));
     EXPECT_EQ(w->list(QStringLiteral("Leieobjekter"))->desc().columns.back().picture,
               QStringLiteral("@s200"));
+
+    pickTab(w, QStringLiteral("Tegninger"));
+    ui::BrowseWindow* drawings = w->list(QStringLiteral("Tegninger"));
+    const auto x = [drawings](const char* text) {
+        return test::buttonOf(drawings, text)->mapTo(drawings, QPoint()).x();
+    };
+    EXPECT_LT(x("&Endre"), x("Kopier"));
+    EXPECT_LT(x("Kopier"), x("&Slette"));
 
     pickTab(w, QStringLiteral("Dokumenter"));
     ui::BrowseWindow* documents = w->list(QStringLiteral("Dokumenter"));
@@ -732,7 +781,7 @@ TEST_F(BuildingsListTest, DroppedFilesBecomeOneRecordEachAndOnlyLocalFilesAreTak
     EXPECT_EQ(opened[0].text(DOK::BYGNING_NR), QStringLiteral("      100"));
 }
 
-TEST_F(BuildingsListTest, LeaseObjectsShowColoursSharesAndPrintWithoutKeepingTheirTenantAsFilter)
+TEST_F(BuildingsListTest, LeaseObjectsShowColoursSharesAndPrintLeavingTheirTenantAsFilter)
 {
     building("      100", {{BYG::UTLEIBART_AREAL_BRUTTO, 1000.0}, {BYG::BRUTTOAREAL, 1200.0}});
     building("      200");
@@ -782,14 +831,21 @@ TEST_F(BuildingsListTest, LeaseObjectsShowColoursSharesAndPrintWithoutKeepingThe
     EXPECT_EQ(w->shown(QStringLiteral("Sum utleid:")), QStringLiteral("50,0"));
     EXPECT_EQ(w->shown(QStringLiteral("Ikke utleid:")), QStringLiteral("-50,0"));
 
-    // Printing from this tab hands the report the lease's tenant and leaves the list's tenant filter alone.
+    // Printing from this tab hands the report the lease's tenant, which is the list's tenant filter too:
+    // afterwards the list shows that tenant's buildings. Printing from "Tilstand" clears the filter again.
     w->buildings()->setCurrentRow(0);
     list->setCurrentRow(0);
     ASSERT_TRUE(w->printButton()->isEnabled());
     w->printButton()->click();
     ASSERT_TRUE(settleUntil([] { return !reportValues.isEmpty(); }));
     EXPECT_EQ(reportValues, QStringList({"L", "      100", "T1", "1"}));
-    EXPECT_EQ(glo().Fra_leietaker.text(), QString());
+    EXPECT_EQ(glo().Fra_leietaker.text(), QStringLiteral("T1"));
+    EXPECT_EQ(numbers(w->buildings()), QStringList({"100"}));
+    pickTab(w, QStringLiteral("Tilstand"));
+    reportValues.clear();
+    w->printButton()->click();
+    ASSERT_TRUE(settleUntil([] { return !reportValues.isEmpty(); }));
+    EXPECT_EQ(reportValues.mid(0, 3), QStringList({"T", "      100", ""}));
     EXPECT_EQ(numbers(w->buildings()), QStringList({"100", "200"}));
 }
 

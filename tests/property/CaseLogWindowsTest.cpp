@@ -244,6 +244,10 @@ TEST_F(CaseLogWindowsTest, SvarAnswersTheEntryAndMarksItWhenTheAnswerIsSaved)
           {{LOG::GAB_NR, "1-2"}, {LOG::KOMMENTAR, "Se kjelleren"}, {LOG::FRIST_HANDLING, today + 40}});
     ui::BrowseWindow* list = openList();
     ASSERT_NE(list, nullptr);
+    // "Svar" stands between "Ny" and "Endre".
+    const auto x = [list](const char* text) { return test::buttonOf(list, text)->mapTo(list, QPoint()).x(); };
+    EXPECT_LT(x("&Ny"), x("Svar"));
+    EXPECT_LT(x("Svar"), x("&Endre"));
     list->setCurrentRow(14);
     press(list, "Svar");
     ui::FormWindow* f = form();

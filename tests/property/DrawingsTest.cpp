@@ -307,7 +307,11 @@ TEST_F(DrawingsTest, DroppedFilesEachBecomeADrawingOfTheChosenBuildingAndNeedOne
     EXPECT_EQ(storedRows(Tables::Tegninger, TEG::TEGNING_KEY1).size(), 2u);
     EXPECT_EQ(list->model().rowCount(), 2);
 
-    // "Kopi" is described by the category chosen, as a new drawing is.
+    // "Kopi" stands between "Endre" and "Slette", and is described by the category chosen, as a new drawing
+    // is.
+    const auto x = [list](const char* text) { return test::buttonOf(list, text)->mapTo(list, QPoint()).x(); };
+    EXPECT_LT(x("&Endre"), x("Kopi"));
+    EXPECT_LT(x("Kopi"), x("&Slette"));
     shell::glo().Tegning_kategori = "Snitt";
     list->setCurrentRow(0);
     press(list, "Kopi");

@@ -140,7 +140,8 @@ TEST_F(PropertiesListTest, SelectionNarrowsByMunicipalityOwnershipAndTextInThatO
     QStringList offered;
     for (int i = 0; i < ownership->count(); ++i)
         offered << ownership->itemText(i);
-    EXPECT_EQ(offered, QStringList({"", "Alle", "Eid", "Leid", "Driftet", "Festet"}));
+    EXPECT_EQ(offered, QStringList({"Alle", "Eid", "Leid", "Driftet", "Festet"}));
+    EXPECT_EQ(ownership->currentText(), "") << "blank at opening";
 
     accept(list->findChild<QLineEdit*>("kommunenummer"), "0301");
     EXPECT_EQ(shell::glo().Kommunenummer.text(), "0301");
@@ -219,6 +220,12 @@ TEST_F(PropertiesListTest, ListFollowsThePropertyOnEveryTabWithTotalsAndCaption)
     EXPECT_EQ(leases->model().rowCount(), 1);
     EXPECT_EQ(leases->totalLabel(0)->text(), "Sum leid areal: 50,0");
     EXPECT_EQ(sheet->tabText(tabIndex(sheet, "Dokumenter")), "Dokumenter...");
+    // What may be dropped is told in words after the information point, not only in its tip.
+    QStringList texts;
+    for (const QLabel* l : window->findChildren<QLabel*>())
+        texts << l->text();
+    EXPECT_TRUE(texts.contains("Dra og slipp bygninger fra Tabell bygninger eller Tabell leieavtaler"));
+    EXPECT_TRUE(texts.contains("Legg til dokumenter fra windows utforsker mede dra/slipp"));
 
     properties->setCurrentRow(1); // Leiet: one building, no documents
     EXPECT_EQ(buildings->model().rowCount(), 1);

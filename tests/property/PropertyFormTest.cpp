@@ -5,6 +5,7 @@
 #include "tests/support/ReadValue.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormWindow.h"
+#include "ui/OwnerPictures.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QToolButton>
 
 #include <stdexcept>
+#include <utility>
 
 using namespace eira;
 using data::Record;
@@ -148,6 +150,20 @@ TEST_F(PropertyFormTest, TheGabPartsRefuseLettersAsTheyAreTyped)
 {
     ui::FormWindow* form = open(ui::Insert);
     ASSERT_NE(form, nullptr);
+    // Each of the four parts headed "GAB nr:" stands under its own name, as wide as its entry.
+    for (const auto& [name, field] : {std::pair{"GNR", "EIE:GAB_GNR"}, std::pair{"BNR", "EIE:GAB_BNR"},
+                                      std::pair{"FNR", "EIE:GAB_FNR"}, std::pair{"SNR", "EIE:GAB_SNR"}}) {
+        SCOPED_TRACE(name);
+        const QLabel* head = nullptr;
+        for (const QLabel* l : form->findChildren<QLabel*>())
+            if (l->text() == QString::fromUtf8(name))
+                head = l;
+        ASSERT_NE(head, nullptr);
+        QLineEdit* entry = part(form, field);
+        EXPECT_EQ(head->mapTo(form, QPoint()).x(), entry->mapTo(form, QPoint()).x());
+        EXPECT_LT(head->mapTo(form, QPoint()).y(), entry->mapTo(form, QPoint()).y());
+        EXPECT_EQ(head->width(), entry->width());
+    }
     // The municipality last: a number left there is looked up in its list.
     for (const char* name : {"EIE:GAB_GNR", "EIE:GAB_BNR", "EIE:GAB_FNR", "EIE:GAB_SNR", "EIE:GAB_KNR"}) {
         SCOPED_TRACE(name);
@@ -159,15 +175,19 @@ TEST_F(PropertyFormTest, TheGabPartsRefuseLettersAsTheyAreTyped)
     }
 }
 
-TEST_F(PropertyFormTest, APropertyWithoutBuildingsIsNotAskedToCarryItsOwnership)
+// The question comes with every changed ownership, also where the property has no building to carry it to;
+// "&Ja" then stores the property alone.
+TEST_F(PropertyFormTest, APropertyWithoutBuildingsIsAskedAndStoredAlone)
 {
     addProperty("0301", "77", "Tomt");
     ui::FormWindow* form = open(ui::Change, gab("0301", "77"));
     ASSERT_NE(form, nullptr);
     changeOwnership(form, "Avhendet", "2005");
+    messages.answer(1); // "&Ja"
     saveStaying(form);
-    EXPECT_EQ(timesAsked(kOwnershipQuestion), 0);
+    EXPECT_EQ(timesAsked(kOwnershipQuestion), 1);
     EXPECT_EQ(storedProperty(gab("0301", "77"))->text(EIE::EIERFORHOLD), "Avhendet");
+    EXPECT_TRUE(storedRows(Tables::Bygning, BYG::BYGNING_KEY1).empty());
 }
 
 TEST_F(PropertyFormTest, OwnershipCarriedToTheBuildingsOnYesWithTheirStampsUntouched)
@@ -343,6 +363,13 @@ TEST_F(PropertyFormTest, PicturesGoUnderTheNumberAsStored)
         {{E_B::GAB_NR, gab("0301", "12")}, {E_B::BILLEDTEKST1, "Fasade"}, {E_B::BILDE1, QByteArray("png")}});
     ui::FormWindow* form = open(ui::Change, gab("0301", "12"));
     ASSERT_NE(form, nullptr);
+    // What may be dropped stands beside the pictures' information point.
+    auto* panel = form->findChild<ui::PicturesPanel*>("bilder");
+    ASSERT_NE(panel, nullptr);
+    bool told = false;
+    for (const QLabel* l : panel->findChildren<QLabel*>())
+        told = told || l->text() == "Dra og slipp bildefiler fra Windows utforsker";
+    EXPECT_TRUE(told);
     typeInto(part(form, "EIE:GAB_GNR"), "15");
     saveStaying(form);
     auto c = newContext();

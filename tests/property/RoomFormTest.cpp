@@ -1,11 +1,14 @@
 #include "property/Rooms.h"
 
+#include "lease/core/LeaseProcedureIds.h"
+
 #include "shell/Globals.h"
 #include "tests/support/TypedKeys.h"
 #include "tests/support/WindowFixture.h"
 #include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormWindow.h"
+#include "ui/ProcedureRegistry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +29,28 @@ namespace {
 
 const QString kB1 = QStringLiteral("        1");
 const QString kB2 = QStringLiteral("        2");
+
+// The lease subsystem's forms as stand-ins: each notes its name and the lease it was given.
+QStringList leaseFormsCalled;
+QCoro::Task<> noteLeaseForm(std::shared_ptr<ui::Context> c, QString name)
+{
+    leaseFormsCalled << name + QLatin1Char(' ') +
+                            QString::number(c->record(Tables::Leieavtale).number(L_A::AVTALE_NR));
+    c->answer(ui::Cancelled);
+    co_return;
+}
+QCoro::Task<> standInTenantForm(std::shared_ptr<ui::Context> c)
+{
+    return noteLeaseForm(std::move(c), QStringLiteral("Leietaker"));
+}
+QCoro::Task<> standInLeaseRoomForm(std::shared_ptr<ui::Context> c)
+{
+    return noteLeaseForm(std::move(c), QStringLiteral("Leieavtale rom"));
+}
+QCoro::Task<> standInLeaseForm(std::shared_ptr<ui::Context> c)
+{
+    return noteLeaseForm(std::move(c), QStringLiteral("Leieavtale"));
+}
 
 class RoomWindowTest : public test::WindowFixture {
 protected:
@@ -386,6 +411,45 @@ TEST_F(RoomWindowTest, TheLeasesTabHidesOffersAndFinishedLeasesOnRequest)
     EXPECT_EQ(list->model().rowCount(), 3);
     // The lease windows are not built yet: their buttons wait for them.
     EXPECT_FALSE(test::buttonOf(list, "Leieavtale")->isEnabled());
+}
+
+// The lease's button is always offered; the tenant's and the lease room's wait for a row. Each opens its
+// form on the highlighted row's lease, and with no row nothing opens.
+TEST_F(RoomWindowTest, TheLeaseButtonIsOfferedWithoutRowsAndTheOthersWaitForOne)
+{
+    leaseFormsCalled.clear();
+    ui::registerProcedure(lease::ids::FormLeietakere, standInTenantForm);
+    ui::registerProcedure(lease::ids::FormLeieavtale_rom, standInLeaseRoomForm);
+    ui::registerProcedure(lease::ids::FormLeieavtale, standInLeaseForm);
+    room(kB1, "101");
+    room(kB1, "102");
+    addRow(Tables::Leieavtale, {{L_A::AAR, "2024"}, {L_A::AVTALE_NR, 7}, {L_A::AVTALE_STATUS, "Løpende"}});
+    addRow(Tables::Leieavtale_rom, {{L_R::AAR, "2024"},
+                                    {L_R::AVTALE_NR, 7},
+                                    {L_R::BYGNING_NR, kB1},
+                                    {L_R::ROM_NR, "102"},
+                                    {L_R::LEIETAKERS_ANDEL, 50.0}});
+    const struct {
+        const char* room;
+        bool rows;
+    } cases[] = {{"101", false}, {"102", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room);
+        leaseFormsCalled.clear();
+        ui::FormWindow* form = openRoom(ui::Change, kB1, c.room);
+        ASSERT_NE(form, nullptr);
+        auto* list = form->findChild<ui::BrowseWindow*>("leieavtaler");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->model().rowCount(), c.rows ? 1 : 0);
+        EXPECT_EQ(test::buttonOf(list, "Leietaker")->isEnabled(), c.rows);
+        EXPECT_EQ(test::buttonOf(list, "Leieavtale rom")->isEnabled(), c.rows);
+        EXPECT_TRUE(test::buttonOf(list, "Leieavtale")->isEnabled());
+        test::buttonOf(list, "Leieavtale")->click();
+        settleUntil([] { return !leaseFormsCalled.isEmpty(); }, 300);
+        EXPECT_EQ(leaseFormsCalled, c.rows ? QStringList{"Leieavtale 7"} : QStringList{});
+        press(form, "Avbryt");
+        ASSERT_TRUE(settleUntil([] { return windowOf<ui::FormWindow>("FormRom") == nullptr; }));
+    }
 }
 
 TEST_F(RoomWindowTest, TheRoomListPicksARoomOfTheBuildingForItsCaller)

@@ -15,8 +15,11 @@
 #include "ui/BrowseWindow.h"
 #include "ui/FilterBar.h"
 #include "ui/Icons.h"
+#include "ui/RowLook.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -253,6 +256,40 @@ TEST_F(ListKitTest, AColumnGroupShowsUpToFourFieldsOneUnderTheOtherInRowsAsHigh)
         for (int x = cell.left() + 2; x < cell.right() - 2; ++x)
             inks.insert(shot.pixel(x, y));
     EXPECT_GT(inks.size(), 1) << "text drawn in the fourth line";
+}
+
+// The lines under a group's first are grey, unless the column's lines are plain: then they take the list's
+// text colour, whatever colour the first line has of its own.
+TEST_F(ListKitTest, AGroupsLowerLinesAreGreyUnlessTheColumnsLinesArePlain)
+{
+    addBuildings(1);
+    BrowseSpec desc = buildings();
+    desc.columns = {
+        shown(BYG::BYGNING_NR, "Nr\nPostnr", "@s11").withLower(BYG::PNR),
+        shown(BYG::BYGNING_NR, "Nr\nPostnr", "@s11").withLower(BYG::PNR).withLook(greyText).withPlainLines()};
+    auto* list = new BrowseWindow(context, desc);
+    EXPECT_FALSE(list->model().index(0, 0).data(KeyListModel::PlainLinesRole).toBool());
+    EXPECT_TRUE(list->model().index(0, 1).data(KeyListModel::PlainLinesRole).toBool());
+    list->resize(500, 200);
+    list->show();
+    list->table()->clearSelection();
+    settle();
+    const QImage shot = list->table()->viewport()->grab().toImage();
+    // The darkest ink of a line of a cell: its text's own colour, whatever the smoothing round its letters.
+    const auto darkest = [&](int column, int line) {
+        const QRect cell = list->table()->visualRect(list->model().index(0, column));
+        const int half = cell.height() / 2;
+        int dark = 255;
+        for (int y = cell.top() + line * half; y < cell.top() + (line + 1) * half; ++y)
+            for (int x = cell.left() + 2; x < cell.right() - 2; ++x)
+                dark = std::min(dark, qGray(shot.pixel(x, y)));
+        return dark;
+    };
+    const int ink = qGray(list->table()->palette().color(QPalette::Text).rgb());
+    EXPECT_NEAR(darkest(0, 0), ink, 0x20) << "a first line in the list's colour";
+    EXPECT_NEAR(darkest(0, 1), 0x80, 0x20) << "its second line grey";
+    EXPECT_NEAR(darkest(1, 0), 0x80, 0x20) << "a first line grey of its own";
+    EXPECT_NEAR(darkest(1, 1), ink, 0x20) << "its plain second line in the list's colour";
 }
 
 // The filters a description declares stand above the rows, bound to where their values live: what the user
