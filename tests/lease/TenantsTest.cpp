@@ -4,6 +4,7 @@
 #include "data/Fields.h"
 #include "lease/core/LeaseProcedureIds.h"
 #include "platform/core/DayNumber.h"
+#include "property/core/PropertyProcedureIds.h"
 #include "reports/core/ReportProcedureIds.h"
 #include "shell/Globals.h"
 #include "tests/lease/LeaseFixture.h"
@@ -11,6 +12,7 @@
 #include "tests/support/TempDataset.h"
 #include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
+#include "ui/Choose.h"
 #include "ui/FormWindow.h"
 #include "ui/KeyListModel.h"
 #include "ui/ListDrops.h"
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -652,6 +655,74 @@ TEST_F(TenantsTest, TheTenantsOfABuildingFollowTheBuildingNumber)
     EXPECT_EQ(ctx->response(), ui::Completed);
     EXPECT_EQ(ctx->record(Tables::Leietakere).text(L_T::LEIETAKER_NR), "T1");
     EXPECT_EQ(ctx->record(Tables::Bygning).text(BYG::BYGGNAVN), "Rådhuset");
+}
+
+// Called as the condition form calls it, with the building in the record of the list's own table: the list
+// opens at that building. A number no building has opens the buildings to choose from, and without a choice
+// the entry keeps it and the focus.
+TEST_F(TenantsTest, TheTenantsOfABuildingOpenAtTheCallersBuildingAndAnUnknownOneIsChosen)
+{
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "      200"}, {BYG::BYGGNAVN, "Lageret"}});
+    int chooserCalls = 0;
+    ui::registerProcedure(property::ids::SelectBygninger,
+                          [&chooserCalls](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+                              ++chooserCalls;
+                              c->answer(ui::Cancelled);
+                              co_return;
+                          });
+    auto ctx = newContext();
+    Record primed(layer->catalogue().table(Tables::Leieavtale_bygning.id));
+    primed.set(L_B::BYGNING_NR, "      100");
+    std::optional<Record> chosen;
+    bool done = false;
+    [](std::shared_ptr<ui::Context> c, Record prime, std::optional<Record>& out,
+       bool& done) -> QCoro::Task<> {
+        const ui::Callee list = lease::SelectLeietaker_bygning;
+        out = co_await ui::choose(c, list, prime);
+        done = true;
+    }(ctx, primed, chosen, done);
+    settle();
+    auto* list = test::shownWindow<ui::BrowseWindow>("SelectLeietaker_bygning");
+    ASSERT_NE(list, nullptr);
+    auto* entry = list->findChild<QLineEdit*>("bygning");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text().trimmed(), "100");
+    EXPECT_EQ(list->findChild<QLabel*>("byggnavn")->text(), "Rådhuset");
+    EXPECT_EQ(column(list, L_B::BYGNING_NR), QStringList{"      100"})
+        << "that building's lease objects only";
+
+    entry->setFocus();
+    entry->selectAll();
+    QTest::keyClicks(entry, "999");
+    QTest::keyClick(entry, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(chooserCalls, 1) << "the buildings opened to choose from";
+    EXPECT_EQ(entry->text().trimmed(), "999");
+    EXPECT_TRUE(entry->hasFocus());
+    list->closeButton()->click();
+    test::settleUntil([&] { return done; });
+    EXPECT_FALSE(chosen.has_value());
+}
+
+// The tenant selection's e-mail button is there for every tenant: without an address it opens a new message
+// to nobody yet.
+TEST_F(TenantsTest, TheTenantSelectionsMailButtonIsAlwaysEnabled)
+{
+    auto ctx = newContext();
+    ui::call(ctx, lease::SelectLeietakere, ui::Select);
+    settle();
+    auto* list = test::shownWindow<ui::BrowseWindow>("SelectLeietakere");
+    ASSERT_NE(list, nullptr);
+    auto* mail = withTip<QPushButton>(list, "Send E-mail til leietaker");
+    ASSERT_NE(mail, nullptr);
+    list->locate("T1");
+    ASSERT_EQ(list->currentRecord()->text(L_T::LEIETAKER_NR), "T1");
+    EXPECT_TRUE(mail->isEnabled());
+    list->locate("T3");
+    ASSERT_EQ(list->currentRecord()->text(L_T::LEIETAKER_NR), "T3");
+    EXPECT_TRUE(mail->isEnabled()) << "no address";
+    mail->click();
+    EXPECT_EQ(desktop.addresses(), QStringList{"mailto:"});
 }
 
 TEST_F(TenantsTest, InViewModeNoFormOpensAndTheUpdateIsCancelled)
