@@ -767,6 +767,16 @@ QPushButton* BrowseWindow::addButton(const QString& text, const QString& tip, QS
     return b;
 }
 
+QPushButton* BrowseWindow::addButtonAfter(const QWidget* after, const QString& text, const QString& tip)
+{
+    QPushButton* b = addButton(text, tip);
+    if (const int at = buttons_->indexOf(after); at >= 0) {
+        buttons_->removeWidget(b);
+        buttons_->insertWidget(at + 1, b);
+    }
+    return b;
+}
+
 QPushButton* BrowseWindow::addMailButton(data::FieldRef field, const QString& tip)
 {
     return addMailButton([field](const data::Record& r) { return r.value(field); }, tip);
