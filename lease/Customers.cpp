@@ -27,8 +27,8 @@ namespace {
 // "Kopi" beside "Ny": a new customer through the form that starts as a copy of the highlighted one.
 void addCopyButton(ui::BrowseWindow* list)
 {
-    QPushButton* copy = list->addButtonAfter(list->insertButton(), QStringLiteral("&Kopi"),
-                                             QStringLiteral("Ny kunde som kopi av den merkede"));
+    QPushButton* copy = list->addButtonBesideInsert(QStringLiteral("&Kopi"),
+                                                    QStringLiteral("Ny kunde som kopi av den merkede"));
     copy->setEnabled(list->mode() != ui::View);
     QObject::connect(copy, &QPushButton::clicked, list, [list] {
         const data::Record* current = list->currentRecord();

@@ -58,10 +58,10 @@ QPushButton* tenantIconButton(ui::BrowseWindow* list, const char16_t* icon, cons
 }
 
 // The lease-object form. Whatever it answers, the lease of the object is summed again from its objects and
-// the window read again: the lease's totals follow what is stored, also what another station stored while
-// the form was open.
+// the leases read again where they stand: the lease's totals follow what is stored, also what another
+// station stored while the form was open.
 QCoro::Task<> callLeaseObjectForm(std::shared_ptr<ui::Context> context, quint8 request,
-                                  QPointer<ui::Sheet> sheet)
+                                  QPointer<ui::BrowseWindow> leases)
 {
     const ui::Callee inner(ids::FormLeieObjekt);
     const quint8 answer = co_await ui::call(context, inner, request);
@@ -72,17 +72,17 @@ QCoro::Task<> callLeaseObjectForm(std::shared_ptr<ui::Context> context, quint8 r
     if (gate.allows(kLeaseRights))
         Summer_leieavtale(context->data(), object.text(L_B::AAR), object.number(L_B::AVTALE_NR), Store::Yes,
                           gate);
-    if (sheet)
-        sheet->reload();
+    if (leases)
+        leases->readAgainIfChanged();
     context->answer(answer);
 }
 
-ui::Callee leaseObjectForm(QPointer<ui::Sheet> sheet)
+ui::Callee leaseObjectForm(QPointer<ui::BrowseWindow> leases)
 {
     if (!ui::Callee(ids::FormLeieObjekt).available())
         return ids::FormLeieObjekt;
     return ui::Context::Procedure(
-        [sheet](std::shared_ptr<ui::Context> c) { return callLeaseObjectForm(c, c->request(), sheet); });
+        [leases](std::shared_ptr<ui::Context> c) { return callLeaseObjectForm(c, c->request(), leases); });
 }
 
 ui::BrowseSpec tenantsSpec()
@@ -147,7 +147,7 @@ ui::BrowseSpec leasesSpec()
     return s;
 }
 
-ui::BrowseSpec leaseObjectsSpec(data::DataLayer& layer, ui::Sheet* sheet)
+ui::BrowseSpec leaseObjectsSpec(data::DataLayer& layer, ui::BrowseWindow* leases)
 {
     ui::BrowseSpec s;
     s.procedure = lease::ids::BrowLeietakere;
@@ -175,7 +175,7 @@ ui::BrowseSpec leaseObjectsSpec(data::DataLayer& layer, ui::Sheet* sheet)
                  ui::shown(L_B::LEIETAKERS_FDV_KOSTNADER, QStringLiteral("Leietaker FDV"), pictures::amount)};
     s.rule = [](const Record& o) { return tenantLeaseObjectListed(o); };
     s.alternateRows = kTenantRows;
-    s.form = leaseObjectForm(sheet);
+    s.form = leaseObjectForm(leases);
     return s;
 }
 
@@ -275,7 +275,7 @@ void TenantsWindow::buildLeases()
 
     page->addBelow(new QLabel(QStringLiteral("Leieobjekter:"), page));
     ui::BrowseWindow* objects = page->addFollowing(
-        QStringLiteral("Leieobjekter"), leaseObjectsSpec(layer, sheet()), [](const Record& a) {
+        QStringLiteral("Leieobjekter"), leaseObjectsSpec(layer, leases), [](const Record& a) {
             return QVariantList{a.value(L_A::AAR), a.value(L_A::AVTALE_NR)};
         });
     auto* objectsSum = new QLabel(page);
@@ -345,8 +345,12 @@ void TenantsWindow::dropBuilding(const QString& bygningNr)
     o.set(L_B::AVTALE_NR, lease->value(L_A::AVTALE_NR));
     primeDroppedBuilding(o, bygningNr, layer.file(Tables::Bygning).find(BYG::BYGNING_KEY1, {bygningNr}),
                          data::DataLayer::currentDataset().real(DAT::KAPITALISERINGSRENTE));
-    // As "Ny" of the lease objects, the form answering and the lease summed again alike.
-    ui::callFrom(this, leaseObjectForm(sheet()), ui::Insert, {o});
+    // As "Ny" of the lease objects: the lease is summed again, and the objects show what the form stored.
+    QPointer<ui::BrowseWindow> objects = sheet()->list(QStringLiteral("Leieobjekter"));
+    ui::callFrom(this, leaseObjectForm(leases), ui::Insert, {o}, [objects](quint8) {
+        if (objects)
+            objects->readAgainIfChanged();
+    });
 }
 
 } // namespace

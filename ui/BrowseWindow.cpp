@@ -767,10 +767,10 @@ QPushButton* BrowseWindow::addButton(const QString& text, const QString& tip, QS
     return b;
 }
 
-QPushButton* BrowseWindow::addButtonAfter(const QWidget* after, const QString& text, const QString& tip)
+QPushButton* BrowseWindow::addButtonBesideInsert(const QString& text, const QString& tip)
 {
     QPushButton* b = addButton(text, tip);
-    if (const int at = buttons_->indexOf(after); at >= 0) {
+    if (const int at = buttons_->indexOf(insert_); insert_ && at >= 0) {
         buttons_->removeWidget(b);
         buttons_->insertWidget(at + 1, b);
     }

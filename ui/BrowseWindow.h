@@ -279,8 +279,8 @@ public:
     // A button of the list's own (an e-mail button, a report), placed with the update buttons; an icon by
     // its name in the icon registry.
     QPushButton* addButton(const QString& text, const QString& tip = {}, QStringView icon = {});
-    // The same right after another of the list's buttons ("Kopi" beside "Ny").
-    QPushButton* addButtonAfter(const QWidget* after, const QString& text, const QString& tip = {});
+    // The same right after "Ny" ("Kopi", a new row made from the highlighted one).
+    QPushButton* addButtonBesideInsert(const QString& text, const QString& tip = {});
     // A button that hands the highlighted row's address in a field (or one the row names: its tenant's) to
     // the mail program; enabled while the row has one.
     QPushButton* addMailButton(data::FieldRef field, const QString& tip);

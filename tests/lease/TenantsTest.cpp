@@ -135,13 +135,13 @@ protected:
         return sheet->list(QStringLiteral("Leieobjekter"));
     }
 
-    // Changes the stored lease 2026/70000, as another station would.
-    void changeLease70000(std::initializer_list<std::pair<data::FieldRef, QVariant>> values)
+    // Changes a stored lease of 2026, as another station would.
+    void changeLease(qint64 nr, std::initializer_list<std::pair<data::FieldRef, QVariant>> values)
     {
         data::FileManager& f = layer->file(Tables::Leieavtale);
         f.record().clear();
         f.record().set(L_A::AAR, "2026");
-        f.record().set(L_A::AVTALE_NR, 70000);
+        f.record().set(L_A::AVTALE_NR, nr);
         ASSERT_TRUE(f.tryFetch(L_A::LEIEAVTALE_KEY));
         for (const auto& [field, value] : values)
             f.record().set(field, value);
@@ -258,9 +258,9 @@ TEST_F(TenantsTest, TheLeasesOfATenantFollowTypeAndStatusWithTheirTotals)
 // second.
 TEST_F(TenantsTest, TheLeaseDateAndTheEndDateShareTheSecondLineUnderTheText)
 {
-    changeLease70000({{L_A::AVTALETEKST, "Kontorer"},
-                      {L_A::AVTALEDATO, platform::dayNumber(QDate(2024, 1, 1))},
-                      {L_A::SLUTTDATO, platform::dayNumber(QDate(2028, 12, 31))}});
+    changeLease(70000, {{L_A::AVTALETEKST, "Kontorer"},
+                        {L_A::AVTALEDATO, platform::dayNumber(QDate(2024, 1, 1))},
+                        {L_A::SLUTTDATO, platform::dayNumber(QDate(2028, 12, 31))}});
     ui::Sheet* sheet = leasesOfT1();
     ASSERT_NE(sheet, nullptr);
     ui::BrowseWindow* leases = sheet->list(QStringLiteral("Avtaler"));
@@ -413,24 +413,19 @@ TEST_F(TenantsTest, ABuildingDroppedOnTheLeaseObjectsPrimesANewOneOfTheLease)
     EXPECT_TRUE(opened.empty());
 }
 
-// Whatever the lease-object form answers, the lease of the object is summed again from its objects and shows
-// its new sums: its totals had fallen behind an object another station changed. A user who may not change
-// the lease is told so once, by the form, and only when he stored something.
+// Whatever the lease-object form answers, the lease of the object is summed again from its objects and its
+// row, where the leases stand, shows the new sums: its totals had fallen behind an object another station
+// stored. A user who may not change the lease is told so once, by the form, and only when he stored
+// something.
 TEST_F(TenantsTest, EveryReturnFromTheLeaseObjectFormSumsItsLeaseAgain)
 {
-    {
-        data::FileManager& f = layer->file(Tables::Leieavtale_bygning);
-        f.record().clear();
-        f.record().set(L_B::AAR, "2026");
-        f.record().set(L_B::AVTALE_NR, 70000);
-        f.record().set(L_B::BYGNING_NR, "      100");
-        ASSERT_TRUE(f.tryFetch(L_B::LEIEAVTALE_BYGNING_KEY));
-        f.record().set(L_B::KAPITALKOSTNAD, 1700);
-        ASSERT_EQ(f.update(), data::Result::Ok);
-    }
+    add(Tables::Leieavtale_bygning, {{L_B::AAR, "2026"},
+                                     {L_B::AVTALE_NR, 70001},
+                                     {L_B::BYGNING_NR, "      100"},
+                                     {L_B::KAPITALKOSTNAD, 1700}});
     const auto storedCapital = [this] {
         return layer->file(Tables::Leieavtale)
-            .find(L_A::LEIEAVTALE_KEY, {"2026", 70000})
+            .find(L_A::LEIEAVTALE_KEY, {"2026", 70001})
             ->number(L_A::KAPITALKOSTNAD);
     };
     ui::Sheet* sheet = leasesOfT1();
@@ -450,18 +445,18 @@ TEST_F(TenantsTest, EveryReturnFromTheLeaseObjectFormSumsItsLeaseAgain)
         {"Avbryt", Leave::Avbryt, 4, 1700, 0},
         {"Esc", Leave::Esc, 4, 1700, 0},
         {"OK", Leave::Ok, 4, 1700, 0},
-        {"Avbryt, lease read only", Leave::Avbryt, 1, 1000, 0},
-        {"OK, lease read only", Leave::Ok, 1, 1000, 1},
+        {"Avbryt, lease read only", Leave::Avbryt, 1, 5000, 0},
+        {"OK, lease read only", Leave::Ok, 1, 5000, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        changeLease70000({{L_A::KAPITALKOSTNAD, 1000}});
+        changeLease(70001, {{L_A::KAPITALKOSTNAD, 5000}});
         setRights(QStringLiteral("Leieavtale"), c.leaseRights);
         messages.clear();
         sheet->reload();
-        leases->setCurrentRow(0);
+        leases->setCurrentRow(1);
         settle();
-        ASSERT_EQ(leases->currentRecord()->number(L_A::AVTALE_NR), 70000);
+        ASSERT_EQ(leases->currentRecord()->number(L_A::AVTALE_NR), 70001);
         objects->setCurrentRow(0);
         objects->changeButton()->click();
         settle();
@@ -483,6 +478,8 @@ TEST_F(TenantsTest, EveryReturnFromTheLeaseObjectFormSumsItsLeaseAgain)
         ASSERT_EQ(test::shownWindow<ui::FormWindow>("FormLeieObjekt"), nullptr);
         EXPECT_EQ(storedCapital(), c.capital);
         ASSERT_NE(leases->currentRecord(), nullptr);
+        EXPECT_EQ(leases->currentRecord()->number(L_A::AVTALE_NR), 70001)
+            << "the leases stay where they stood";
         EXPECT_EQ(leases->currentRecord()->number(L_A::KAPITALKOSTNAD), c.capital)
             << "the lease's row read again";
         EXPECT_EQ(messages.asked().size(), c.told);
