@@ -62,10 +62,8 @@ void buildPartyForm(ui::FormWindow& form)
     form.addEntry(QStringLiteral("Mobiltelefon:"), A_P::MOBILTELEFON);
     form.addEntry(QStringLiteral("Telefax:"), A_P::TELEFAX);
     form.addEntry(QStringLiteral("Lokal Email:"), A_P::LOKAL_EMAIL);
-    QLineEdit* email = form.addEntry(QStringLiteral("Email:"), A_P::EMAIL);
-    form.addMailButton(email, A_P::EMAIL, QStringLiteral("Send e-post til avtalepart"));
-    QLineEdit* web = form.addEntry(QStringLiteral("URL:"), A_P::URL);
-    form.addWebButton(web, A_P::URL, QStringLiteral("Åpne hjemmesiden"));
+    form.addEntry(QStringLiteral("Email:"), A_P::EMAIL);
+    form.addEntry(QStringLiteral("URL:"), A_P::URL);
     QLineEdit* giro = form.addEntry(QStringLiteral("Giro:"), A_P::GIRO);
     giro->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,11}")), giro));

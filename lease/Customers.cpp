@@ -9,9 +9,13 @@
 #include "shell/Globals.h"
 #include "shell/ShellProcedureIds.h"
 #include "ui/BrowseWindow.h"
+#include "ui/Choose.h"
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/ProcedureId.h"
+
+#include <QPointer>
+#include <QPushButton>
 
 namespace eira::lease {
 
@@ -19,6 +23,26 @@ namespace eira::lease {
 constexpr ui::ProcedureId kFormKunde{"FormKunde"};
 
 namespace {
+
+// "Kopi" beside "Ny": a new customer through the form that starts as a copy of the highlighted one.
+void addCopyButton(ui::BrowseWindow* list)
+{
+    QPushButton* copy = list->addButtonAfter(ui::BrowseWindow::UpdateButton::Insert, QStringLiteral("&Kopi"),
+                                             QStringLiteral("Ny kunde som kopi av den merkede"));
+    copy->setEnabled(list->mode() != ui::View);
+    QObject::connect(copy, &QPushButton::clicked, list, [list] {
+        const data::Record* current = list->currentRecord();
+        if (!current || list->mode() == ui::View)
+            return;
+        data::Record customer = *current;
+        primeCustomerCopy(customer);
+        QPointer<ui::BrowseWindow> self(list);
+        ui::callFrom(list, FormKunde, ui::Insert, {customer}, [self](quint8 answer) {
+            if (self && answer == ui::Completed)
+                self->refresh();
+        });
+    });
+}
 
 QCoro::Task<> customerList(std::shared_ptr<ui::Context> context, bool updates)
 {
@@ -46,8 +70,10 @@ QCoro::Task<> customerList(std::shared_ptr<ui::Context> context, bool updates)
     ui::BrowseWindow* list = ui::listWindow(context, std::move(desc));
     if (list->mode() == ui::Select && !start.isEmpty())
         list->locate(start);
-    if (updates)
+    if (updates) {
         list->addMailButton(KUN::EMAIL, QStringLiteral("Send e-post til kunde"));
+        addCopyButton(list);
+    }
     co_await list->runModal();
 }
 
@@ -78,6 +104,7 @@ void buildCustomerForm(ui::FormWindow& form)
                                                shell::glo().Ident.text(),
                                                ui::formEnvironment().rights(QStringLiteral("Forbind")) >= 2);
              },
+         .sendBesideName = true,
          .copyQuestionIcon = platform::MessageIcon::Exclamation,
          .hidesInvoicePage = true});
 }

@@ -80,18 +80,12 @@ QCoro::Task<> BrowIndeks_type(std::shared_ptr<ui::Context> context)
 
 namespace {
 
-// The type shown: the dataset's own when started on its own, `lookupType` as the window's own while it is a
-// lookup.
-QCoro::Task<> indexList(std::shared_ptr<ui::Context> context, QString lookupType)
+// The values of the shared index type, which is the dataset's own: a type chosen here stays its default after
+// the list closes, whether it was started on its own or called to choose a value.
+QCoro::Task<> indexList(std::shared_ptr<ui::Context> context)
 {
     const bool lookup = context->request() == ui::Select;
-    const QString foundType = glo().Indeks_type.text();
-    auto own = std::make_shared<QString>(lookupType);
-    ui::Binding<QString> type;
-    if (lookup)
-        type = {[own] { return *own; }, [own](const QString& t) { *own = t; }};
-    else
-        type = shell::settings::Indeks_type.binding<QString>();
+    const ui::Binding<QString> type = shell::settings::Indeks_type.binding<QString>();
     data::DataLayer* layer = &context->data();
 
     ui::BrowseSpec desc;
@@ -128,9 +122,7 @@ QCoro::Task<> indexList(std::shared_ptr<ui::Context> context, QString lookupType
                                           return code;
                                       },
                                       [type](const QString& c) { type.store(indexTypeOfChoice(c)); }};
-    // Without a type of its own the list shows the first one, which the type then is: a value typed in is
-    // stored under the type shown.
-    bar->addChoice(QStringLiteral("Indeks type:"), choices, choice, {.proposesFirst = true});
+    bar->addChoice(QStringLiteral("Indeks type:"), choices, choice, {});
     QLabel* typeName = bar->addLabel(QString());
     typeName->setObjectName(QStringLiteral("betegnelse"));
     bar->addStretch();
@@ -159,22 +151,20 @@ QCoro::Task<> indexList(std::shared_ptr<ui::Context> context, QString lookupType
         }
     }
     co_await list->runModal();
-    if (lookup)
-        glo().Indeks_type = foundType;
 }
 
 } // namespace
 
 QCoro::Task<> BrowIndeks(std::shared_ptr<ui::Context> context)
 {
-    const QString type = glo().Indeks_type.text();
-    co_await indexList(std::move(context), type);
+    co_await indexList(std::move(context));
 }
 
 QCoro::Task<> BrowIndeksOfPrimedType(std::shared_ptr<ui::Context> context)
 {
-    const QString type = context->record(Tables::Indeks).text(IND::INDEKS_TYPE);
-    co_await indexList(std::move(context), type);
+    // Its caller's record names the type the list is to show, and so the shared type becomes it.
+    glo().Indeks_type = context->record(Tables::Indeks).text(IND::INDEKS_TYPE);
+    co_await indexList(std::move(context));
 }
 
 } // namespace eira::lease

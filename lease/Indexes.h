@@ -9,16 +9,14 @@ namespace eira::lease {
 // there; it always works on its caller's files.
 QCoro::Task<> BrowIndeks_type(std::shared_ptr<ui::Context> context);
 
-// The index values of one type, edited in the list itself. Started from the
-// menu it takes the current dataset's files, and the type chosen in it
-// becomes the dataset's index type. Called as a lookup (request select) it
-// keeps its caller's files, opens at the caller's type (Glo:Indeks_type) and
-// the date in the Indeks buffer, leaves the chosen value there, and gives the
-// dataset's index type back as it found it.
+// The index values of the shared index type (Glo:Indeks_type), edited in the list itself; the type chosen in
+// it becomes the dataset's index type and stays so when the list closes. Started from the menu it takes the
+// current dataset's files. Called as a lookup (request select) it keeps its caller's files, shows the type
+// its caller set and opens at the date in the Indeks buffer, and leaves the chosen value there.
 QCoro::Task<> BrowIndeks(std::shared_ptr<ui::Context> context);
 
-// The same lookup opened at the index type its caller primed the Indeks buffer with (a lease's own type,
-// blank included) in place of the dataset's, which stays as it is.
+// The same lookup for a caller that primes the Indeks buffer with its record's type (a lease's own, blank
+// included): that type becomes the shared one, as the caller would set it.
 QCoro::Task<> BrowIndeksOfPrimedType(std::shared_ptr<ui::Context> context);
 
 } // namespace eira::lease

@@ -54,7 +54,9 @@ QCoro::Task<> SelectLeietakere(std::shared_ptr<ui::Context> context)
     ui::BrowseWindow* list = ui::listWindow(context, std::move(desc));
     if (list->mode() == ui::Select && !start.trimmed().isEmpty())
         list->locate(start);
-    list->addMailButton(L_T::EMAIL, QStringLiteral("Send E-mail til leietaker"));
+    // Enabled whatever the row's address: without one it opens a message to nobody yet.
+    list->addMailButton([](const Record& t) { return t.value(L_T::EMAIL); },
+                        QStringLiteral("Send E-mail til leietaker"), [](const Record&) { return true; });
     co_await list->runModal();
 }
 
@@ -164,7 +166,11 @@ QCoro::Task<> SelectLeieavtaler(std::shared_ptr<ui::Context> context)
 
 QCoro::Task<> SelectLeietaker_bygning(std::shared_ptr<ui::Context> context)
 {
-    glo().Bygning_nr = context->record(Tables::Bygning).text(BYG::BYGNING_NR);
+    // The caller's building: the one a caller names in the record of this list's own table (as ui::choose
+    // primes it), else the building its Bygning record holds.
+    const QString primed = context->record(Tables::Leieavtale_bygning).text(L_B::BYGNING_NR);
+    glo().Bygning_nr =
+        primed.trimmed().isEmpty() ? context->record(Tables::Bygning).text(BYG::BYGNING_NR) : primed;
     data::DataLayer* layer = &context->data();
     struct Joined {
         std::optional<Record> building, lease, tenant;
@@ -211,8 +217,10 @@ QCoro::Task<> SelectLeietaker_bygning(std::shared_ptr<ui::Context> context)
     desc.filterEntry = false;
     desc.selectAlways = true;
     desc.loadOnOpen = false;
-    desc.filters = {ui::filterLookup(shell::settings::Bygning_nr.shared<QString>(),
-                                     shell::buildingNumberLookup(12, QStringLiteral("bygning"))),
+    // A number no building has is chosen from the buildings; without a choice the entry keeps the focus.
+    ui::FilterBar::LookupOptions building = shell::buildingNumberLookup(12, QStringLiteral("bygning"));
+    building.unknownOpensList = true;
+    desc.filters = {ui::filterLookup(shell::settings::Bygning_nr.shared<QString>(), std::move(building)),
                     ui::filterStretch()};
     ui::BrowseWindow* list = ui::listWindow(context, std::move(desc));
     list->refresh();

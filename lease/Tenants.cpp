@@ -17,6 +17,7 @@
 #include "shell/Settings.h"
 #include "shell/ShellOpen.h"
 #include "ui/BrowseWindow.h"
+#include "ui/Choose.h"
 #include "ui/FilterBar.h"
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
@@ -32,8 +33,10 @@
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace eira::lease {
@@ -54,39 +57,32 @@ QPushButton* tenantIconButton(ui::BrowseWindow* list, const char16_t* icon, cons
     return b;
 }
 
-// Calls a window of another library on a record of its table, and reads the sheet again when it completed.
-void callOn(QPointer<ui::ProcedureWindow> window, ui::Sheet* sheet, ui::Callee id, data::TableRef table,
-            Record record, quint8 request)
-{
-    [](QPointer<ui::ProcedureWindow> self, QPointer<ui::Sheet> sheet, ui::Callee id, data::TableRef table,
-       Record record, quint8 request) -> QCoro::Task<> {
-        auto keep = self->contextPointer();
-        keep->record(table) = record;
-        const ui::Callee callee = id;
-        const quint8 answer = co_await ui::call(keep, callee, request);
-        if (sheet && answer == ui::Completed)
-            sheet->reload();
-    }(window, sheet, id, table, std::move(record), request);
-}
-
-// The lease-object form, after which the lease of the object it stored is summed again.
-QCoro::Task<> callLeaseObjectForm(std::shared_ptr<ui::Context> context, quint8 request)
+// The lease-object form. Whatever it answers, the lease of the object is summed again from its objects and
+// the leases read again where they stand: the lease's totals follow what is stored, also what another
+// station stored while the form was open.
+QCoro::Task<> callLeaseObjectForm(std::shared_ptr<ui::Context> context, quint8 request,
+                                  QPointer<ui::BrowseWindow> leases)
 {
     const ui::Callee inner(ids::FormLeieObjekt);
     const quint8 answer = co_await ui::call(context, inner, request);
     const Record& object = context->record(Tables::Leieavtale_bygning);
-    if (answer == ui::Completed)
+    const WriteGate gate{false, ui::formEnvironment().rights};
+    // A user who may not write the lease is not told so here: the form tells him when it stored something,
+    // and after a cancel nothing of his was to be stored.
+    if (gate.allows(kLeaseRights))
         Summer_leieavtale(context->data(), object.text(L_B::AAR), object.number(L_B::AVTALE_NR), Store::Yes,
-                          {false, ui::formEnvironment().rights});
+                          gate);
+    if (leases)
+        leases->readAgainIfChanged();
     context->answer(answer);
 }
 
-ui::Callee leaseObjectForm()
+ui::Callee leaseObjectForm(QPointer<ui::BrowseWindow> leases)
 {
     if (!ui::Callee(ids::FormLeieObjekt).available())
         return ids::FormLeieObjekt;
     return ui::Context::Procedure(
-        [](std::shared_ptr<ui::Context> c) { return callLeaseObjectForm(c, c->request()); });
+        [leases](std::shared_ptr<ui::Context> c) { return callLeaseObjectForm(c, c->request(), leases); });
 }
 
 ui::BrowseSpec tenantsSpec()
@@ -127,7 +123,11 @@ ui::BrowseSpec leasesSpec()
         ui::shown(L_A::AVTALE_STATUS, QStringLiteral("Avtale status")),
         ui::shown(L_A::AVTALETEKST, QStringLiteral("Avtaletekst\nAvtaledato"), QStringLiteral("@s50"))
             .withLower(L_A::AVTALEDATO, pictures::date),
-        ui::shown(L_A::SLUTTDATO, QStringLiteral("Sluttdato"), pictures::date),
+        // The end date goes with the lease date on the second line; the text above them has the first to
+        // itself.
+        ui::shown(L_A::SLUTTDATO, QStringLiteral("\nSluttdato"), pictures::date)
+            .computed([](const Record&) { return QVariant(); })
+            .withLower(L_A::SLUTTDATO, pictures::date),
         ui::shown(L_A::LEIET_AREAL, QStringLiteral("Leid areal"), pictures::area),
         ui::shown(L_A::KAPITALKOSTNAD, QStringLiteral("Kapitalkostnad"), pictures::amount),
         ui::shown(L_A::EIERS_FDV_KOSTNADER, QStringLiteral("Eiers FDV"), pictures::amount),
@@ -147,7 +147,7 @@ ui::BrowseSpec leasesSpec()
     return s;
 }
 
-ui::BrowseSpec leaseObjectsSpec(data::DataLayer& layer)
+ui::BrowseSpec leaseObjectsSpec(data::DataLayer& layer, ui::BrowseWindow* leases)
 {
     ui::BrowseSpec s;
     s.procedure = lease::ids::BrowLeietakere;
@@ -175,7 +175,7 @@ ui::BrowseSpec leaseObjectsSpec(data::DataLayer& layer)
                  ui::shown(L_B::LEIETAKERS_FDV_KOSTNADER, QStringLiteral("Leietaker FDV"), pictures::amount)};
     s.rule = [](const Record& o) { return tenantLeaseObjectListed(o); };
     s.alternateRows = kTenantRows;
-    s.form = leaseObjectForm();
+    s.form = leaseObjectForm(leases);
     return s;
 }
 
@@ -213,7 +213,10 @@ TenantsWindow::TenantsWindow(std::shared_ptr<ui::Context> ctx)
     reload();
     if (mode() == ui::Select && !start.trimmed().isEmpty())
         list->locate(start);
-    resize(1150, 640);
+    // As wide as the lease objects' columns, the widest of the window's lists, so that none scrolls sideways
+    // (the frame keeps the window on the screen).
+    const ui::BrowseWindow* objects = sheet()->list(QStringLiteral("Leieobjekter"));
+    resize(std::max(1150, objects ? objects->wantedWidth() + 80 : 0), 640);
 }
 
 void TenantsWindow::buildLeases()
@@ -271,8 +274,8 @@ void TenantsWindow::buildLeases()
     });
 
     page->addBelow(new QLabel(QStringLiteral("Leieobjekter:"), page));
-    ui::BrowseWindow* objects =
-        page->addFollowing(QStringLiteral("Leieobjekter"), leaseObjectsSpec(layer), [](const Record& a) {
+    ui::BrowseWindow* objects = page->addFollowing(
+        QStringLiteral("Leieobjekter"), leaseObjectsSpec(layer, leases), [](const Record& a) {
             return QVariantList{a.value(L_A::AAR), a.value(L_A::AVTALE_NR)};
         });
     auto* objectsSum = new QLabel(page);
@@ -306,7 +309,7 @@ void TenantsWindow::buildLeases()
         const auto b =
             context().data().file(Tables::Bygning).find(BYG::BYGNING_KEY1, {o->value(L_B::BYGNING_NR)});
         if (b)
-            callOn(this, sheet(), property::ids::FormBygning, Tables::Bygning, *b, ui::Change);
+            ui::callFrom(this, property::ids::FormBygning, ui::Change, {*b}, reloadWhenCompleted());
     });
     // The shared building number follows the lease object the user is at.
     const auto followBuilding = [objects] {
@@ -321,8 +324,12 @@ void TenantsWindow::buildLeases()
     new ui::DropTarget(objects, ui::ownDrag({QStringLiteral("TabByg")}), [this](const QMimeData& data) {
         dropBuilding(ui::droppedText(data, {QStringLiteral("TabByg")}));
     });
-    auto* hint = new QLabel(QStringLiteral("Dra og slipp bygninger fra Tabell bygninger"), page);
-    page->addBelow(hint);
+    ui::FilterBar* hint = page->addFilterBar(false);
+    auto* info = new QLabel(hint);
+    info->setPixmap(ui::Icons::get(u"Info").pixmap(16, 16));
+    hint->addWidget(info);
+    hint->addLabel(QStringLiteral("Dra og slipp bygninger fra Tabell bygninger"));
+    hint->addStretch();
 }
 
 void TenantsWindow::dropBuilding(const QString& bygningNr)
@@ -338,7 +345,12 @@ void TenantsWindow::dropBuilding(const QString& bygningNr)
     o.set(L_B::AVTALE_NR, lease->value(L_A::AVTALE_NR));
     primeDroppedBuilding(o, bygningNr, layer.file(Tables::Bygning).find(BYG::BYGNING_KEY1, {bygningNr}),
                          data::DataLayer::currentDataset().real(DAT::KAPITALISERINGSRENTE));
-    callOn(this, sheet(), leaseObjectForm(), Tables::Leieavtale_bygning, o, ui::Insert);
+    // As "Ny" of the lease objects: the lease is summed again, and the objects show what the form stored.
+    QPointer<ui::BrowseWindow> objects = sheet()->list(QStringLiteral("Leieobjekter"));
+    ui::callFrom(this, leaseObjectForm(leases), ui::Insert, {o}, [objects](quint8) {
+        if (objects)
+            objects->readAgainIfChanged();
+    });
 }
 
 } // namespace
@@ -401,8 +413,7 @@ void buildTenantForm(ui::FormWindow& form)
     text("Telefon:", L_T::TELEFON, general);
     text("Mobiltelefon:", L_T::MOBILTELEFON, general);
     text("Telefax:", L_T::TELEFAX, general);
-    QLineEdit* email = text("Email:", L_T::EMAIL, general);
-    form.addMailButton(email, L_T::EMAIL, QStringLiteral("Send E-mail til leietaker"));
+    text("Email:", L_T::EMAIL, general);
     text("Ansvarlig leder:", L_T::ANSV_LEDER, general);
     form.addCheck(QStringLiteral("Mva Pliktig"), L_T::MVAPLIKTIG, general)
         ->setToolTip(QStringLiteral("Er leietakeren MVA-pliktig"));

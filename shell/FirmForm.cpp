@@ -26,15 +26,18 @@ std::array<data::FieldRef, 6> fieldsOf(const FirmAddress& a)
     return {a.name, a.contactPerson, a.function, a.department, a.address, a.postalCode};
 }
 
-// The entries of an address on its page; what goes beside the contact person is added in its place in the
-// order of the keys.
+// The entries of an address on its page; what goes beside the name or the contact person is added in its
+// place in the order of the keys.
 void addAddress(ui::FormWindow& form, const FirmAddress& a, QWidget* page, const ui::Lookup& postalCodes,
+                const std::function<void(QLineEdit*)>& besideName = {},
                 const std::function<void(QLineEdit*)>& besideContact = {})
 {
     const auto text = [&](const char* prompt, data::FieldRef field) {
         return form.addEntry(QString::fromUtf8(prompt), field, {.page = page});
     };
-    text("Navn:", a.name);
+    QLineEdit* name = text("Navn:", a.name);
+    if (besideName)
+        besideName(name);
     QLineEdit* contact = text("Kontaktperson:", a.contactPerson);
     if (besideContact)
         besideContact(contact);
@@ -59,10 +62,14 @@ void buildFirmForm(ui::FormWindow& form, const FirmForm& firm)
 
     QWidget* general = form.addPage(QStringLiteral("Generelt"));
     QAbstractButton* send = nullptr;
-    addAddress(form, firm.address, general, postalCodes, [&](QLineEdit* contact) {
-        send = form.addButton(contact, {.icon = "Sendto", .tip = firm.sendTip},
+    const auto addSend = [&](QLineEdit* entry) {
+        send = form.addButton(entry, {.icon = "Sendto", .tip = firm.sendTip},
                               [self, action = firm.send] { action(*self); });
-    });
+    };
+    if (firm.sendBesideName)
+        addAddress(form, firm.address, general, postalCodes, addSend);
+    else
+        addAddress(form, firm.address, general, postalCodes, {}, addSend);
     // The switch comes after the postal code, before the telephones.
     QCheckBox* invoice = form.addCheck(QStringLiteral("Fakturaadresse"), firm.hasInvoiceAddress, general);
     if (!firm.invoiceSwitchTip.isEmpty())

@@ -47,10 +47,11 @@ struct FirmForm {
     QString urlTip = {};
     data::FieldRef giro;
     QString giroTip = {};
-    // The button beside the contact person, which sends him to the contacts register; it writes, so a form
-    // that only shows its firm has it disabled.
+    // The button beside the contact person (or the firm's name), which sends him to the contacts register; it
+    // writes, so a form that only shows its firm has it disabled.
     QString sendTip;
     std::function<void(ui::FormWindow&)> send;
+    bool sendBesideName = false;
     platform::MessageIcon copyQuestionIcon = platform::MessageIcon::Question;
     // Whether the invoice page is out of sight while the firm has no invoice address (else only disabled).
     bool hidesInvoicePage = false;

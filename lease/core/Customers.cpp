@@ -6,6 +6,13 @@
 
 namespace eira::lease {
 
+void primeCustomerCopy(data::Record& customer)
+{
+    customer.set(KUN::KUNDE_NR, QString());
+    customer.set(KUN::REG_DATO, 0);
+    customer.set(KUN::REG_IDENT, QString());
+}
+
 SendOutcome sendCustomerToContacts(data::DataLayer& layer, const data::Record& customer, qint32 today,
                                    const QString& ident, bool mayWrite)
 {

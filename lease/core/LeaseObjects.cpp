@@ -250,18 +250,25 @@ bool rentFactorDiffers(const Record& object, const Record* building, const Recor
 QStringList primeLeaseObject(Record& object, const RateSources& from, bool tenantLiableForVat)
 {
     QStringList refused;
-    object.set(L_B::LEIETAKERS_ANDEL, 100);
+    // What the caller filled in stands (a dropped building's gross area and capital cost per m2); the
+    // defaults fill what it left at 0.
+    const auto given = [&object](data::FieldRef f) { return object.value(f).toDouble() != 0; };
+    if (!given(L_B::LEIETAKERS_ANDEL))
+        object.set(L_B::LEIETAKERS_ANDEL, 100);
     object.set(L_B::FELLESKOSTNAD, 1);
     if (from.building) {
-        object.set(L_B::BRUTTO_AREAL, from.building->real(BYG::UTLEIBART_AREAL_BRUTTO));
-        object.set(L_B::BRUTTO_NETTO, from.building->decimal(BYG::BRUTTO_NETTO_LEIE));
+        if (!given(L_B::BRUTTO_AREAL))
+            object.set(L_B::BRUTTO_AREAL, from.building->real(BYG::UTLEIBART_AREAL_BRUTTO));
+        if (!given(L_B::BRUTTO_NETTO))
+            object.set(L_B::BRUTTO_NETTO, from.building->decimal(BYG::BRUTTO_NETTO_LEIE));
     }
     for (CostRate rate : kCostRates)
         object.set(vatFlagField(rate), tenantLiableForVat ? 0 : 1);
     leaseObjectAreaFromShare(object);
     for (CostRate rate : kCostRates)
-        if (const auto message = takeCostRate(rate, object, from))
-            refused << *message;
+        if (!given(rateField(rate)))
+            if (const auto message = takeCostRate(rate, object, from))
+                refused << *message;
     return refused;
 }
 

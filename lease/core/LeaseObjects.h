@@ -130,8 +130,9 @@ bool rentFactorDiffers(const data::Record& object, const data::Record* building,
 
 // A new lease object's values after the table's own: the whole (100 %) of the building's rentable gross
 // area at its rent factor, bearing common costs, the VAT flags set for a tenant not liable for VAT, the
-// leased area from the share and the three rates. `from.building` is the building of the object's own
-// number, read by the caller; without one the areas and the factor stay 0.
+// leased area from the share and the three rates. A share, area, factor or rate the caller filled in (not 0)
+// is kept. `from.building` is the building of the object's own number, read by the caller; without one the
+// areas and the factor stay as they are.
 QStringList primeLeaseObject(data::Record& object, const RateSources& from, bool tenantLiableForVat);
 
 // The lease object's three rates sent to its building (also from a part), with the lease's index type,

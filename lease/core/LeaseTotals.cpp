@@ -8,6 +8,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -110,6 +111,10 @@ std::optional<LeaseSums> leaseObjectSums(data::FileManager& objects, const QStri
         out.area += writtenDecimal(row[0].toDouble());
     return out;
 }
+
+// The lease's fields that hold the sums of its objects.
+const data::FieldRef kLeaseSumFields[] = {L_A::LEIET_AREAL, L_A::KAPITALKOSTNAD, L_A::EIERS_FDV_KOSTNADER,
+                                          L_A::LEIETAKERS_FDV_KOSTNADER};
 
 // The four sums set on a copy of the lease; the first value its fields cannot hold is refused.
 std::optional<QString> setLeaseSums(Record& lease, const LeaseSums& s)
@@ -245,8 +250,17 @@ TotalsOutcome Summer_leieavtale(data::DataLayer& layer, Record& lease, const QSt
     std::optional<Record> stored = leases.find(L_A::LEIEAVTALE_KEY, {aar, avtaleNr});
     if (!stored)
         return {TotalsOutcome::Unchanged, {}};
+    const Record before = *stored;
     if (const auto refused = setLeaseSums(*stored, *sums))
         return refusedTotals(*refused);
+    // A lease that holds its sums already is left as stored: a write of the same values would still count as
+    // a change, and another station's form on the lease would be refused for it.
+    if (std::ranges::all_of(kLeaseSumFields,
+                            [&](data::FieldRef f) { return before.value(f) == stored->value(f); })) {
+        if (sameRow(lease, *stored))
+            (void)setLeaseSums(lease, *sums);
+        return {TotalsOutcome::Unchanged, {}};
+    }
     if (leases.writeUpdate(*stored, false) != data::Result::Ok || !run.keep())
         return {TotalsOutcome::Failed, {}};
     if (sameRow(lease, *stored)) {

@@ -83,7 +83,8 @@ TotalsOutcome Summer_leieobjekt(data::DataLayer& layer, const QString& aar, qint
 // its stored lease objects (0 without any); the areas are summed unrounded, exactly in decimals. A sum
 // that does not fit its field is refused with a message and nothing changes. With Store::Yes the stored
 // lease of that year and number gets the sums, in one transaction, needing rights on "Leieavtale"
-// (a lease not stored: Unchanged); `lease`, when it holds that lease, then takes the version written.
+// (a lease not stored, or one that holds those sums already: Unchanged, nothing written); `lease`, when it
+// holds that lease, then takes the version written.
 // No record buffer is moved.
 TotalsOutcome Summer_leieavtale(data::DataLayer& layer, data::Record& lease, const QString& aar,
                                 qint64 avtaleNr, Store store = Store::No, const WriteGate& gate = {});

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QColor>
 #include <QLabel>
 #include <QLineEdit>
@@ -218,6 +219,10 @@ TEST_F(ContractPartiesTest, TheFormSaysItsRequestAndALandlordOfALeaseIsNotDelete
         ui::FormWindow* form = openForm(c.request, "P1");
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->windowTitle(), "Skjema avtalepart");
+        // The party's addresses are typed, with no button of their own to write to or open them.
+        for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+            EXPECT_TRUE(b->toolTip() != "Send e-post til avtalepart" && b->toolTip() != "Åpne hjemmesiden")
+                << b->toolTip().toStdString();
         EXPECT_EQ(form->actionMessage()->text(), c.text);
         EXPECT_EQ(form->okButton()->isEnabled(), c.ok);
         if (c.request == ui::Delete && c.ok) {

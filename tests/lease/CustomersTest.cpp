@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -101,6 +103,46 @@ TEST_F(CustomersTest, TheEmailButtonFollowsTheHighlightedCustomer)
     list->setCurrentRow(0);
     mail->click();
     EXPECT_EQ(desktop.addresses(), QStringList{"mailto:post@nordbygg.no"});
+}
+
+// "Kopi" beside "Ny" opens the real form on a new customer holding the highlighted one's values but its
+// number and stamp; the copy is stored under the number typed and the customer copied stays as it was.
+TEST_F(CustomersTest, KopiMakesANewCustomerFromTheHighlightedOne)
+{
+    add(Tables::Kunder, {{KUN::KUNDE_NR, "K1"},
+                         {KUN::NAVN, "Nordbygg AS"},
+                         {KUN::ADRESSE, "Storgata 1"},
+                         {KUN::REG_IDENT, "KARI"},
+                         {KUN::REG_DATO, 70000}});
+    ui::BrowseWindow* list = openList();
+    ASSERT_NE(list, nullptr);
+    auto* copy = buttonWithTip<QPushButton>(list, "Ny kunde som kopi av den merkede");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->text(), "&Kopi");
+    EXPECT_TRUE(list->insertButton()->x() < copy->x() && copy->x() < list->changeButton()->x())
+        << "between \"Ny\" and \"Endre\"";
+    ui::FormWindow* form = openForm(list, copy, "K1");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->request(), ui::Insert);
+    EXPECT_EQ(form->control<QLineEdit>(KUN::KUNDE_NR)->text(), "");
+    EXPECT_EQ(form->control<QLineEdit>(KUN::NAVN)->text(), "Nordbygg AS");
+    typeInto(form->control<QLineEdit>(KUN::KUNDE_NR), "K2");
+    form->okButton()->click();
+    settle();
+    const std::optional<Record> made = fetch(Tables::Kunder, KUN::KUNDER_KEY, KUN::KUNDE_NR, "K2");
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->text(KUN::ADRESSE), "Storgata 1");
+    EXPECT_EQ(made->text(KUN::REG_IDENT), "VAKTER") << "stamped as a new customer";
+    const std::optional<Record> copied = fetch(Tables::Kunder, KUN::KUNDER_KEY, KUN::KUNDE_NR, "K1");
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->text(KUN::REG_IDENT), "KARI");
+    EXPECT_EQ(copied->number(KUN::REG_DATO), 70000);
+    EXPECT_EQ(list->model().rowCount(), 2) << "the list reads the new customer";
+    closeWindows();
+
+    list = openList(ui::View);
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(buttonWithTip<QPushButton>(list, "Ny kunde som kopi av den merkede")->isEnabled());
 }
 
 TEST_F(CustomersTest, ChoosingOpensAtTheNumberGivenAndTheSharedFilterComesAlong)
@@ -197,6 +239,11 @@ TEST_F(CustomersTest, TheContactPersonIsSentAtOnceAndAnExistingContactOnlyAfterY
         ASSERT_FALSE(b->icon().isNull());
     }
     EXPECT_EQ(send->icon().pixmap(16).toImage(), ui::Icons::get(u"Sendto.ico").pixmap(16).toImage());
+    // It stands beside the customer's name, on its row.
+    const auto rowOf = [form](QWidget* w) { return w->mapTo(form, w->rect().center()).y(); };
+    const int nameRow = rowOf(form->control<QLineEdit>(KUN::NAVN));
+    const int contactRow = rowOf(form->control<QLineEdit>(KUN::KONTAKTPERSON));
+    EXPECT_LT(std::abs(rowOf(send) - nameRow), std::abs(rowOf(send) - contactRow));
 
     messages.answer(2);
     send->click();

@@ -142,25 +142,23 @@ TEST_F(IndexesTest, ANewValueTakesTheTypeShownAndItsNameIsNotStored)
     list->cancelEdit();
 }
 
-TEST_F(IndexesTest, WithoutATypeTheListTakesTheOneItShowsAndANewValueIsStoredUnderIt)
+TEST_F(IndexesTest, WithoutASharedTypeTheListShowsNoneAndLeavesTheTypeBlankUntilOneIsChosen)
 {
-    // A new dataset with the one type KPI, and no type of its own yet.
-    for (const char* other : {"BKI", "TOM"}) {
-        ASSERT_TRUE(fetch(Tables::I_Type, I_T::I_TYPE, I_T::INDEKS_TYPE, other));
-        ASSERT_EQ(layer->file(Tables::I_Type).remove(), data::Result::Ok);
-    }
+    // A new dataset, with no type of its own yet.
     ASSERT_EQ(shell::glo().Indeks_type.text(), "");
     ui::BrowseWindow* list = openValues();
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->findChild<QComboBox*>()->currentText(), "KPI  Konsumprisindeks");
-    EXPECT_EQ(shell::glo().Indeks_type.text(), "KPI") << "the type shown is the type";
-    EXPECT_EQ(list->findChild<QLabel*>("betegnelse")->text(), "Konsumprisindeks");
-    EXPECT_EQ(dates(list), (QStringList{"01.01.2024", "01.01.2025", "01.01.2026"}));
+    auto* box = list->findChild<QComboBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentText(), "") << "no type shown";
+    EXPECT_EQ(shell::glo().Indeks_type.text(), "") << "none taken for the dataset by being shown";
+    EXPECT_EQ(list->findChild<QLabel*>("betegnelse")->text(), "");
+    EXPECT_EQ(list->model().rowCount(), 0) << "every value belongs to a type";
 
-    ASSERT_TRUE(addValue(list, day(2026, 10, 1), 112.3));
-    const auto stored = layer->file(Tables::Indeks).find(IND::INDEKS_KEY, {"KPI", day(2026, 10, 1)});
-    ASSERT_TRUE(stored.has_value()) << "stored under the type shown, found by it";
-    EXPECT_DOUBLE_EQ(stored->real(IND::INDEKS), 112.3);
+    chooseType(list, "KPI");
+    EXPECT_EQ(dates(list), (QStringList{"01.01.2024", "01.01.2025", "01.01.2026"}));
+    EXPECT_EQ(shell::glo().Indeks_type.text(), "KPI");
+    EXPECT_EQ(list->findChild<QLabel*>("betegnelse")->text(), "Konsumprisindeks");
 }
 
 TEST_F(IndexesTest, TheListEditsOnlyWithTheRightsOfItsTableAndNeverInView)
@@ -244,7 +242,7 @@ TEST_F(IndexesTest, DeletingATypeSaysHowManyValuesGoWithIt)
     EXPECT_FALSE(layer->file(Tables::I_Type).find(I_T::I_TYPE, {"KPI"}).has_value());
 }
 
-TEST_F(IndexesTest, ALookupKeepsItsCallersFilesAndGivesTheTypeBackAsFound)
+TEST_F(IndexesTest, ALookupKeepsItsCallersFilesAndTheTypeChosenInItStaysTheSharedOne)
 {
     // The caller's context was opened on another dataset before the user changed the current one.
     test::TempDataset other;
@@ -274,8 +272,9 @@ TEST_F(IndexesTest, ALookupKeepsItsCallersFilesAndGivesTheTypeBackAsFound)
         bool choose;
         bool completed;
         double index;
+        const char* lastType; // the type the list shows when it is left
     };
-    for (const Case c : {Case{"chosen", true, true, 101.0}, Case{"closed", false, false, 0}}) {
+    for (const Case c : {Case{"chosen", true, true, 101.0, "KPI"}, Case{"closed", false, false, 0, "BKI"}}) {
         SCOPED_TRACE(c.name);
         shell::glo().Indeks_type = QStringLiteral("KPI");
         Record primed = caller->record(Tables::Indeks);
@@ -300,17 +299,20 @@ TEST_F(IndexesTest, ALookupKeepsItsCallersFilesAndGivesTheTypeBackAsFound)
         chooseType(list, "KPI");
         EXPECT_EQ(dates(list), (QStringList{"01.01.2020", "01.01.2021"})) << "the caller's dataset";
         list->setCurrentRow(1);
-        if (c.choose)
+        if (c.choose) {
             list->selectButton()->click();
-        else
+        } else {
+            chooseType(list, "BKI");
             list->closeButton()->click();
+        }
         test::settleUntil([&] { return done; });
         ASSERT_TRUE(done);
         EXPECT_EQ(chosen.has_value(), c.completed);
         if (chosen) {
             EXPECT_DOUBLE_EQ(chosen->real(IND::INDEKS), c.index);
         }
-        EXPECT_EQ(shell::glo().Indeks_type.text(), "KPI") << "a lookup leaves the dataset's type as it was";
+        EXPECT_EQ(shell::glo().Indeks_type.text(), c.lastType)
+            << "the type last shown is the dataset's, also after a lookup, chosen from or not";
     }
 }
 

@@ -703,7 +703,7 @@ TEST_F(LeaseFormTest, EveryReturnFromALeaseObjectAndAlleSumTheLeaseFromItsObject
     EXPECT_EQ(stored("2026", 11)->number(L_A::KAPITALKOSTNAD), 5000);
 }
 
-TEST_F(LeaseFormTest, TheIndexListOpensAtTheLeasesTypeAndTheDatasetsTypeStaysAsItIs)
+TEST_F(LeaseFormTest, TheIndexListOpensAtTheLeasesTypeWhichBecomesTheSharedTypeAsDoesOneChosenInIt)
 {
     add(Tables::I_Type, {{I_T::INDEKS_TYPE, "BKI"}, {I_T::BETEGNELSE, "Byggekostnad"}});
     add(Tables::I_Type, {{I_T::INDEKS_TYPE, "KPI"}, {I_T::BETEGNELSE, "Konsumpris"}});
@@ -723,10 +723,15 @@ TEST_F(LeaseFormTest, TheIndexListOpensAtTheLeasesTypeAndTheDatasetsTypeStaysAsI
     auto* type = list->findChild<QComboBox*>();
     ASSERT_NE(type, nullptr);
     EXPECT_TRUE(type->currentText().startsWith("BKI")) << type->currentText().toStdString();
-    EXPECT_EQ(glo().Indeks_type.text(), "KPI")
-        << "the list is given the lease's type, the shared one is not swapped";
+    EXPECT_EQ(glo().Indeks_type.text(), "BKI") << "the lease's type is set as the shared one";
+    // Another type chosen in the list is the shared one after it closes, as the dataset's default.
+    const int kpi = type->findText(QStringLiteral("KPI"), Qt::MatchStartsWith);
+    ASSERT_GE(kpi, 0);
+    type->setCurrentIndex(kpi);
+    emit type->activated(kpi);
+    settle();
     list->close();
     settle();
     EXPECT_EQ(glo().Indeks_type.text(), "KPI");
-    EXPECT_EQ(form->record().text(L_A::INDEKS_TYPE), "BKI");
+    EXPECT_EQ(form->record().text(L_A::INDEKS_TYPE), "BKI") << "nothing chosen: the lease keeps its type";
 }

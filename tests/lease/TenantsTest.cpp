@@ -4,6 +4,7 @@
 #include "data/Fields.h"
 #include "lease/core/LeaseProcedureIds.h"
 #include "platform/core/DayNumber.h"
+#include "property/core/PropertyProcedureIds.h"
 #include "reports/core/ReportProcedureIds.h"
 #include "shell/Globals.h"
 #include "tests/lease/LeaseFixture.h"
@@ -11,7 +12,9 @@
 #include "tests/support/TempDataset.h"
 #include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
+#include "ui/Choose.h"
 #include "ui/FormWindow.h"
+#include "ui/KeyListModel.h"
 #include "ui/ListDrops.h"
 #include "ui/ProcedureRegistry.h"
 #include "ui/Sheet.h"
@@ -19,12 +22,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include <QApplication>
 #include <QBrush>
 #include <QCheckBox>
+#include <QDate>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -104,6 +109,61 @@ protected:
         sheet->master()->changeButton()->click();
         settle();
         return test::shownWindow<ui::FormWindow>("FormLeietakere");
+    }
+
+    // A tenant list opened so, on the tab "Avtaler" of T1.
+    ui::Sheet* leasesOfT1(quint8 request = ui::NoRequest)
+    {
+        ui::ProcedureWindow* w = openTenants(request);
+        if (!w)
+            return nullptr;
+        auto* sheet = w->findChild<ui::Sheet*>();
+        sheet->master()->locate("T1");
+        pickTab(w, "Avtaler");
+        settle();
+        return sheet;
+    }
+
+    // The lease objects of the first lease of T1.
+    ui::BrowseWindow* leaseObjectsOfT1(quint8 request)
+    {
+        ui::Sheet* sheet = leasesOfT1(request);
+        if (!sheet)
+            return nullptr;
+        sheet->list(QStringLiteral("Avtaler"))->setCurrentRow(0);
+        settle();
+        return sheet->list(QStringLiteral("Leieobjekter"));
+    }
+
+    // Changes a stored lease of 2026, as another station would.
+    void changeLease(qint64 nr, std::initializer_list<std::pair<data::FieldRef, QVariant>> values)
+    {
+        data::FileManager& f = layer->file(Tables::Leieavtale);
+        f.record().clear();
+        f.record().set(L_A::AAR, "2026");
+        f.record().set(L_A::AVTALE_NR, nr);
+        ASSERT_TRUE(f.tryFetch(L_A::LEIEAVTALE_KEY));
+        for (const auto& [field, value] : values)
+            f.record().set(field, value);
+        ASSERT_EQ(f.update(), data::Result::Ok);
+    }
+
+    // A buildings list of the program to drag a building from: the list, and the drag of its highlighted row.
+    std::pair<ui::BrowseWindow*, ui::DragSource*> buildingsToDrag()
+    {
+        ui::BrowseSpec selection;
+        selection.procedure = ui::ProcedureId{"SelectBygninger"};
+        selection.table = Tables::Bygning;
+        selection.orders = {{QString(), BYG::BYGNING_KEY1}};
+        selection.columns = {ui::shown(BYG::BYGNING_NR, QStringLiteral("Bygning nr."))};
+        auto* buildings = new ui::BrowseWindow(newContext(), std::move(selection));
+        buildings->setAttribute(Qt::WA_DeleteOnClose);
+        buildings->show();
+        settle();
+        auto* drag = new ui::DragSource(buildings, QStringLiteral("TabByg"), [buildings] {
+            return buildings->currentRecord()->text(BYG::BYGNING_NR);
+        });
+        return {buildings, drag};
     }
 
     std::shared_ptr<ui::Context> context;
@@ -194,6 +254,32 @@ TEST_F(TenantsTest, TheLeasesOfATenantFollowTypeAndStatusWithTheirTotals)
     EXPECT_EQ(sum->text(), "Sum leieareal: 60,0");
 }
 
+// A lease's row: its text alone on the first line, the lease date and the end date side by side on the
+// second.
+TEST_F(TenantsTest, TheLeaseDateAndTheEndDateShareTheSecondLineUnderTheText)
+{
+    changeLease(70000, {{L_A::AVTALETEKST, "Kontorer"},
+                        {L_A::AVTALEDATO, platform::dayNumber(QDate(2024, 1, 1))},
+                        {L_A::SLUTTDATO, platform::dayNumber(QDate(2028, 12, 31))}});
+    ui::Sheet* sheet = leasesOfT1();
+    ASSERT_NE(sheet, nullptr);
+    ui::BrowseWindow* leases = sheet->list(QStringLiteral("Avtaler"));
+    ASSERT_NE(leases, nullptr);
+    const QAbstractItemModel& m = leases->model();
+    QStringList heads;
+    for (int c = 0; c < 5; ++c)
+        heads << m.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_EQ(heads, (QStringList{"Avtale Nr", "Avtale status", "Avtaletekst\nAvtaledato", "\nSluttdato",
+                                  "Leid areal"}));
+    const auto line = [&m](int column, int role) {
+        return m.data(m.index(0, column), role).toString().trimmed();
+    };
+    EXPECT_EQ(line(2, Qt::DisplayRole), "Kontorer");
+    EXPECT_EQ(line(2, ui::KeyListModel::LowerLineRole), "01.01.24");
+    EXPECT_EQ(line(3, Qt::DisplayRole), "") << "the first line is the text's";
+    EXPECT_EQ(line(3, ui::KeyListModel::LowerLineRole), "31.12.28");
+}
+
 TEST_F(TenantsTest, TheLeaseReportHandsOnTheWholeLeaseNumber)
 {
     ui::registerProcedure(reports::ids::SelectRapport, [](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
@@ -277,33 +363,8 @@ TEST_F(TenantsTest, ABuildingDroppedOnTheLeaseObjectsPrimesANewOneOfTheLease)
                               c->answer(ui::Cancelled);
                               co_return;
                           });
-    // The lease objects of the tenant's first lease, and a buildings list of the program to drag from.
-    const auto leaseObjects = [this](quint8 request) -> ui::BrowseWindow* {
-        ui::ProcedureWindow* w = openTenants(request);
-        if (!w)
-            return nullptr;
-        auto* sheet = w->findChild<ui::Sheet*>();
-        sheet->master()->locate("T1");
-        pickTab(w, "Avtaler");
-        settle();
-        sheet->list(QStringLiteral("Avtaler"))->setCurrentRow(0);
-        settle();
-        return sheet->list(QStringLiteral("Leieobjekter"));
-    };
-    ui::BrowseSpec selection;
-    selection.procedure = ui::ProcedureId{"SelectBygninger"};
-    selection.table = Tables::Bygning;
-    selection.orders = {{QString(), BYG::BYGNING_KEY1}};
-    selection.columns = {ui::shown(BYG::BYGNING_NR, QStringLiteral("Bygning nr."))};
-    auto* buildings = new ui::BrowseWindow(newContext(), std::move(selection));
-    buildings->setAttribute(Qt::WA_DeleteOnClose);
-    buildings->show();
-    settle();
-    auto* building = new ui::DragSource(buildings, QStringLiteral("TabByg"), [buildings] {
-        return buildings->currentRecord()->text(BYG::BYGNING_NR);
-    });
-
-    ui::BrowseWindow* objects = leaseObjects(ui::NoRequest);
+    const auto [buildings, building] = buildingsToDrag();
+    ui::BrowseWindow* objects = leaseObjectsOfT1(ui::NoRequest);
     ASSERT_NE(objects, nullptr);
     const struct {
         const char* number;
@@ -345,11 +406,116 @@ TEST_F(TenantsTest, ABuildingDroppedOnTheLeaseObjectsPrimesANewOneOfTheLease)
     EXPECT_TRUE(opened.empty());
     objects->window()->close();
     settle();
-    objects = leaseObjects(ui::View);
+    objects = leaseObjectsOfT1(ui::View);
     ASSERT_NE(objects, nullptr);
     building->dropOn(objects);
     settle();
     EXPECT_TRUE(opened.empty());
+}
+
+// Whatever the lease-object form answers, the lease of the object is summed again from its objects and its
+// row, where the leases stand, shows the new sums: its totals had fallen behind an object another station
+// stored. A user who may not change the lease is told so once, by the form, and only when he stored
+// something.
+TEST_F(TenantsTest, EveryReturnFromTheLeaseObjectFormSumsItsLeaseAgain)
+{
+    add(Tables::Leieavtale_bygning, {{L_B::AAR, "2026"},
+                                     {L_B::AVTALE_NR, 70001},
+                                     {L_B::BYGNING_NR, "      100"},
+                                     {L_B::KAPITALKOSTNAD, 1700}});
+    const auto storedCapital = [this] {
+        return layer->file(Tables::Leieavtale)
+            .find(L_A::LEIEAVTALE_KEY, {"2026", 70001})
+            ->number(L_A::KAPITALKOSTNAD);
+    };
+    ui::Sheet* sheet = leasesOfT1();
+    ASSERT_NE(sheet, nullptr);
+    ui::BrowseWindow* leases = sheet->list(QStringLiteral("Avtaler"));
+    ui::BrowseWindow* objects = sheet->list(QStringLiteral("Leieobjekter"));
+    ASSERT_TRUE(leases && objects);
+
+    enum class Leave { Avbryt, Esc, Ok };
+    const struct {
+        const char* name;
+        Leave leave;
+        int leaseRights;
+        qint64 capital;
+        qsizetype told;
+    } cases[] = {
+        {"Avbryt", Leave::Avbryt, 4, 1700, 0},
+        {"Esc", Leave::Esc, 4, 1700, 0},
+        {"OK", Leave::Ok, 4, 1700, 0},
+        {"Avbryt, lease read only", Leave::Avbryt, 1, 5000, 0},
+        {"OK, lease read only", Leave::Ok, 1, 5000, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        changeLease(70001, {{L_A::KAPITALKOSTNAD, 5000}});
+        setRights(QStringLiteral("Leieavtale"), c.leaseRights);
+        messages.clear();
+        sheet->reload();
+        leases->setCurrentRow(1);
+        settle();
+        ASSERT_EQ(leases->currentRecord()->number(L_A::AVTALE_NR), 70001);
+        objects->setCurrentRow(0);
+        objects->changeButton()->click();
+        settle();
+        auto* form = test::shownWindow<ui::FormWindow>("FormLeieObjekt");
+        ASSERT_NE(form, nullptr);
+        switch (c.leave) {
+        case Leave::Avbryt:
+            form->cancelButton()->click();
+            break;
+        case Leave::Esc:
+            form->activateWindow();
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form, Qt::Key_Escape);
+            break;
+        case Leave::Ok:
+            form->okButton()->click();
+            break;
+        }
+        settle();
+        ASSERT_EQ(test::shownWindow<ui::FormWindow>("FormLeieObjekt"), nullptr);
+        EXPECT_EQ(storedCapital(), c.capital);
+        ASSERT_NE(leases->currentRecord(), nullptr);
+        EXPECT_EQ(leases->currentRecord()->number(L_A::AVTALE_NR), 70001)
+            << "the leases stay where they stood";
+        EXPECT_EQ(leases->currentRecord()->number(L_A::KAPITALKOSTNAD), c.capital)
+            << "the lease's row read again";
+        EXPECT_EQ(messages.asked().size(), c.told);
+    }
+}
+
+// The real lease-object form a drop opens keeps what the drop primed, the building's gross area and its
+// capital cost per m2, where its own defaults would put the building's rentable area and rate; given up, it
+// stores nothing.
+TEST_F(TenantsTest, TheFormADropOpensKeepsTheBuildingsAreaAndCapitalCost)
+{
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "      300"},
+                          {BYG::BRUTTOAREAL, 400.0},
+                          {BYG::UTLEIBART_AREAL_BRUTTO, 350.0},
+                          {BYG::TEKNISK_VERDI, 1000000},
+                          {BYG::KAPITALKOSTNAD_M2, 90}});
+    data::DataLayer::currentDataset().set(DAT::KAPITALISERINGSRENTE, 7.0);
+    const auto [buildings, building] = buildingsToDrag();
+    ui::BrowseWindow* objects = leaseObjectsOfT1(ui::NoRequest);
+    ASSERT_NE(objects, nullptr);
+    buildings->locate(QStringLiteral("      300"));
+    settle();
+    ASSERT_TRUE(building->dropOn(objects));
+    settle();
+    auto* form = test::shownWindow<ui::FormWindow>("FormLeieObjekt");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->request(), ui::Insert);
+    EXPECT_EQ(form->record().text(L_B::BYGNING_NR), "      300");
+    EXPECT_DOUBLE_EQ(form->record().real(L_B::BRUTTO_AREAL), 400.0);
+    EXPECT_EQ(form->record().number(L_B::KAPITALKOSTNAD_M2), 175);
+    EXPECT_DOUBLE_EQ(form->record().real(L_B::LEIET_AREAL), 400.0) << "the whole of it, at a share of 100";
+    form->cancelButton()->click();
+    settle();
+    EXPECT_FALSE(layer->file(Tables::Leieavtale_bygning)
+                     .find(L_B::LEIEAVTALE_BYGNING_KEY, {"2026", 70000, "      300", ""})
+                     .has_value());
 }
 
 TEST_F(TenantsTest, TheTenantFormsInvoiceAddressAndRights)
@@ -357,6 +523,7 @@ TEST_F(TenantsTest, TheTenantFormsInvoiceAddressAndRights)
     ui::FormWindow* form = changeTenant("T1");
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->actionMessage()->text(), "Posten vi bli endret");
+    EXPECT_EQ(withTip<QAbstractButton>(form, "Send E-mail til leietaker"), nullptr) << "no e-mail button";
     auto* invoice = form->control<QCheckBox>(L_T::FAKTURAADRESSE);
     ASSERT_NE(invoice, nullptr);
     const auto invoiceShown = [form] {
@@ -540,6 +707,74 @@ TEST_F(TenantsTest, TheTenantsOfABuildingFollowTheBuildingNumber)
     EXPECT_EQ(ctx->response(), ui::Completed);
     EXPECT_EQ(ctx->record(Tables::Leietakere).text(L_T::LEIETAKER_NR), "T1");
     EXPECT_EQ(ctx->record(Tables::Bygning).text(BYG::BYGGNAVN), "Rådhuset");
+}
+
+// Called as the condition form calls it, with the building in the record of the list's own table: the list
+// opens at that building. A number no building has opens the buildings to choose from, and without a choice
+// the entry keeps it and the focus.
+TEST_F(TenantsTest, TheTenantsOfABuildingOpenAtTheCallersBuildingAndAnUnknownOneIsChosen)
+{
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "      200"}, {BYG::BYGGNAVN, "Lageret"}});
+    int chooserCalls = 0;
+    ui::registerProcedure(property::ids::SelectBygninger,
+                          [&chooserCalls](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+                              ++chooserCalls;
+                              c->answer(ui::Cancelled);
+                              co_return;
+                          });
+    auto ctx = newContext();
+    Record primed(layer->catalogue().table(Tables::Leieavtale_bygning.id));
+    primed.set(L_B::BYGNING_NR, "      100");
+    std::optional<Record> chosen;
+    bool done = false;
+    [](std::shared_ptr<ui::Context> c, Record prime, std::optional<Record>& out,
+       bool& done) -> QCoro::Task<> {
+        const ui::Callee list = lease::SelectLeietaker_bygning;
+        out = co_await ui::choose(c, list, prime);
+        done = true;
+    }(ctx, primed, chosen, done);
+    settle();
+    auto* list = test::shownWindow<ui::BrowseWindow>("SelectLeietaker_bygning");
+    ASSERT_NE(list, nullptr);
+    auto* entry = list->findChild<QLineEdit*>("bygning");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text().trimmed(), "100");
+    EXPECT_EQ(list->findChild<QLabel*>("byggnavn")->text(), "Rådhuset");
+    EXPECT_EQ(column(list, L_B::BYGNING_NR), QStringList{"      100"})
+        << "that building's lease objects only";
+
+    entry->setFocus();
+    entry->selectAll();
+    QTest::keyClicks(entry, "999");
+    QTest::keyClick(entry, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(chooserCalls, 1) << "the buildings opened to choose from";
+    EXPECT_EQ(entry->text().trimmed(), "999");
+    EXPECT_TRUE(entry->hasFocus());
+    list->closeButton()->click();
+    test::settleUntil([&] { return done; });
+    EXPECT_FALSE(chosen.has_value());
+}
+
+// The tenant selection's e-mail button is there for every tenant: without an address it opens a new message
+// to nobody yet.
+TEST_F(TenantsTest, TheTenantSelectionsMailButtonIsAlwaysEnabled)
+{
+    auto ctx = newContext();
+    ui::call(ctx, lease::SelectLeietakere, ui::Select);
+    settle();
+    auto* list = test::shownWindow<ui::BrowseWindow>("SelectLeietakere");
+    ASSERT_NE(list, nullptr);
+    auto* mail = withTip<QPushButton>(list, "Send E-mail til leietaker");
+    ASSERT_NE(mail, nullptr);
+    list->locate("T1");
+    ASSERT_EQ(list->currentRecord()->text(L_T::LEIETAKER_NR), "T1");
+    EXPECT_TRUE(mail->isEnabled());
+    list->locate("T3");
+    ASSERT_EQ(list->currentRecord()->text(L_T::LEIETAKER_NR), "T3");
+    EXPECT_TRUE(mail->isEnabled()) << "no address";
+    mail->click();
+    EXPECT_EQ(desktop.addresses(), QStringList{"mailto:"});
 }
 
 TEST_F(TenantsTest, InViewModeNoFormOpensAndTheUpdateIsCancelled)

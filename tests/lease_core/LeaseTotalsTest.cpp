@@ -188,6 +188,12 @@ TEST_F(LeaseTotalsTest, ALeaseSumsItsLeaseObjectsAndNothingElse)
         EXPECT_EQ(storedLease(c.nr).real(L_A::LEIET_AREAL), c.area);
         EXPECT_EQ(storedLease(c.nr).number(L_A::KAPITALKOSTNAD), c.capital);
         EXPECT_EQ(a.version, storedLease(c.nr).version);
+        // Summed again with nothing changed, the lease is not written: a form another station holds on it
+        // is not refused for a change that changed nothing.
+        const auto version = storedLease(c.nr).version;
+        EXPECT_EQ(Summer_leieavtale(*layer, a, "2024", c.nr, Store::Yes).status, TotalsOutcome::Unchanged);
+        EXPECT_EQ(storedLease(c.nr).version, version);
+        EXPECT_EQ(a.number(L_A::KAPITALKOSTNAD), c.capital);
     }
     // A lease not stored: there is nothing to write; a form's unsaved record still gets its sums.
     Record unsaved(layer->catalogue().table(Tables::Leieavtale.id));
