@@ -472,7 +472,10 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
                 ? metrics.averageCharWidth()
                 : std::max(metrics.averageCharWidth(), metrics.horizontalAdvance(QLatin1Char('0')));
         int width = std::clamp(chars, 4, 36) * each + 16;
-        if (column.icon)
+        const bool lineIcons =
+            bool(column.lowerIcon) || std::any_of(column.further.begin(), column.further.end(),
+                                                  [](const ColumnLine& line) { return bool(line.icon); });
+        if (column.icon || lineIcons)
             width += table_->iconSize().isValid() ? table_->iconSize().width() + 8
                                                   : style()->pixelMetric(QStyle::PM_SmallIconSize) + 8;
         for (const QString& line : column.header.split(QLatin1Char('\n')))
