@@ -233,7 +233,7 @@ QLineEdit* addOffer(ui::FormWindow& form, const FormFields& f, QWidget* page)
 {
     QLineEdit* offered = form.addEntry(QStringLiteral("Tilbud gitt dato:"), f.tilbudDato,
                                        {.picture = ui::pictures::date, .page = page});
-    QLineEdit* offeredBy = form.addEntryBeside(offered, QStringLiteral("Tilbud gitt av:"), f.tilbudIdent);
+    QLineEdit* offeredBy = form.addEntryBeside(offered, QStringLiteral("Tilbud gitt av::"), f.tilbudIdent);
     lookUpStaff(form, offeredBy, f.tilbudIdent, false);
     addSetter(form, offered,
               QStringLiteral("Sett tilbud gitt til dagens dato og tilbud gitt av aktuell ident"),
