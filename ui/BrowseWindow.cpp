@@ -5,6 +5,7 @@
 #include "data/DataLayer.h"
 #include "data/FieldPicture.h"
 #include "data/KeptChanges.h"
+#include "data/RowSet.h"
 #include "data/catalogue/Catalogue.h"
 #include "platform/Desktop.h"
 #include "ui/ChoiceDelegate.h"
@@ -999,9 +1000,12 @@ void BrowseWindow::takeDescription()
         model_->setKey(desc_.orders[size_t(desc_.orderRule(context()))].key);
     if (!followRange_)
         model_->setRange(desc_.range ? desc_.range(context()) : QVariantList());
-    model_->setContains(filter_ ? filter_->text() : QString());
+    const QString text = filter_ ? filter_->text() : QString();
+    model_->setContains(desc_.filterMemos ? text : QString());
     model_->setAmong(desc_.among ? desc_.among(context()) : std::nullopt);
     data::RowSet narrowing = desc_.narrow ? desc_.narrow(context()) : data::RowSet();
+    if (!desc_.filterMemos && !data::Record::clipText(text).isEmpty())
+        narrowing.holding = std::make_shared<data::HeldText>(data::HeldText{text});
     if (desc_.where) {
         const std::vector<data::Condition> where = desc_.where(context());
         narrowing.where.insert(narrowing.where.end(), where.begin(), where.end());
