@@ -649,6 +649,8 @@ QCoro::Task<> FormBygning_FDV_objekt(std::shared_ptr<ui::Context> context)
         buildMeasures(form, measures, parts);
         form.enableAfterFirstSave(measures);
         form.addRegistration();
+        if (form.saveButton())
+            form.saveButton()->setToolTip(QStringLiteral("Save Record and Close"));
     };
     co_await ui::FormWindow::run(std::move(context), std::move(desc));
 }

@@ -46,6 +46,8 @@ ui::FormSpec registerForm(ui::ProcedureId procedure, const QString& title, data:
     desc.table = table;
     desc.rightsName = rightsName;
     desc.historyKey = QKeySequence(Qt::Key_F3);
+    // These registers' records are saved by OK alone: the forms have no button that saves and stays.
+    desc.saveButton = false;
     return desc;
 }
 

@@ -22,7 +22,7 @@ namespace eira::fdv {
 ui::BrowseSpec registerList(ui::ProcedureId procedure, const QString& title, data::TableRef table,
                             data::KeyRef key);
 // The form of one such list's records, asking the rights of `rightsName`, with F3 to take back the value the
-// entry held in the record last saved here.
+// entry held in the record last saved here; OK saves it, and no button saves and stays.
 ui::FormSpec registerForm(ui::ProcedureId procedure, const QString& title, data::TableRef table,
                           const QString& rightsName);
 
