@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 using namespace eira::fdv;
 using namespace eira::data;
@@ -485,6 +486,26 @@ TEST_F(RegisterListsTest, TheFreeTextLooksInTheRecordsAndNotInTheirMemos)
                               registerRows(measureTab, measureRead(layer, measureTab, f)),
                               TIT::OVERSLAG_KOSTNADER),
                   c.sum);
+    }
+}
+
+// The rows a free text reaches by the buildings worked out for it are asked afresh when those buildings
+// change, though no station wrote anything in between: the storage keeps what it found for a text only as
+// long as it is asked the same.
+TEST_F(RegisterListsTest, TheBuildingsATextReachesAreAskedAfreshWhenTheyChange)
+{
+    condition({"2024", 1, " 100", "Tak"});
+    condition({"2024", 2, " 200", "Vegg"});
+    const RegisterOrder order = conditionOrder(0, withYear("2024"));
+    for (const auto& [building, rows] : {std::pair{" 100", QList<int>{1}}, std::pair{" 200", QList<int>{2}},
+                                         std::pair{" 100", QList<int>{1}}}) {
+        RegisterRead read;
+        read.holding = std::make_shared<HeldText>(
+            HeldText{"ingen slik",
+                     std::nullopt,
+                     {-1, -1},
+                     {{TIS::BYGNING_NR, Condition::In, QVariantList{QString::fromLatin1(building)}}}});
+        EXPECT_EQ(shown(Tables::Tilstand, TIS::NUMMER, order, read), rows) << building;
     }
 }
 
