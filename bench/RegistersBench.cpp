@@ -1,9 +1,11 @@
 // Speed of the condition and measure registers over a large dataset: 100,000 conditions and 100,000 measures
-// over 10,000 buildings, with 50,000 tenants holding 100,000 lease objects. Each list opened, each of its
-// tabs shown, a word typed that only one tenant's name holds, each step showing its first page with the sum
-// of the estimates (and "Disponibelt" of the measures); the filter step against the same work as plain SQLite
-// statements over the same file: the word found through the stored text indexes, the tenant's buildings
-// joined, the year's rows walked through the program's own key index with its key collations, one SUM.
+// over 10,000 buildings, with 50,000 tenants holding 100,000 lease objects, every second row with a
+// description. Each list opened, each of its tabs shown, a word typed that only one tenant's name holds and
+// one that only the descriptions hold (which a list's free text does not look in), each step showing its
+// first page with the sum of the estimates (and "Disponibelt" of the measures); the filter step against the
+// same work as plain SQLite statements over the same file: the word found through the stored text indexes
+// and each row found tested in its record's fields, the tenant's buildings joined, the year's rows walked
+// through the program's own key index with its key collations, one SUM.
 #include "bench/BenchRead.h"
 #include "bench/KeptDataset.h"
 #include "bench/PlainSqlite.h"
@@ -35,7 +37,8 @@ constexpr int kBuildings = 10000;
 constexpr int kTenants = 50000;
 constexpr int kRows = 100000;
 constexpr int kWordTenant = 31337;
-const char* const kWord = "solbergvik"; // in the name of one tenant only
+const char* const kWord = "solbergvik";     // in the name of one tenant only
+const char* const kDescribed = "fuktskade"; // in the description of every second row, in no record
 
 QString buildingNr(int i)
 {
@@ -43,7 +46,8 @@ QString buildingNr(int i)
 }
 
 struct Dataset : bench::KeptDataset {
-    Dataset() : KeptDataset(QStringLiteral("registers"))
+    // Kept apart from the rows of the benchmark's earlier version, which had no descriptions.
+    Dataset() : KeptDataset(QStringLiteral("registers-described"))
     {
         if (QFile::exists(database()) &&
             eira::bench::readValue(context()->data().file(Tables::Tiltak).count(TIT::TILTAK_KEY1)) == kRows)
@@ -96,6 +100,9 @@ struct Dataset : bench::KeptDataset {
             tis.record().set(TIS::LEIETAKER_NR,
                              QStringLiteral("T%1").arg(1 + i % kTenants, 6, 10, QLatin1Char('0')));
             tis.record().set(TIS::KORT_BESKRIVELSE, QStringLiteral("Lekkasje nr %1").arg(i));
+            if (i % 2 == 0)
+                tis.record().set(TIS::BESKRIVELSE_TILSTAND,
+                                 QStringLiteral("Fuktskade i kjelleren, sak %1").arg(i));
             tis.record().set(TIS::PRIORITET, 1 + i % 4);
             tis.record().set(TIS::KONTO_NS3454, accounts[i % accounts.size()]);
             tis.record().set(TIS::FORSLAG_ANSVAR, QStringLiteral("Eiers FDV"));
@@ -109,6 +116,9 @@ struct Dataset : bench::KeptDataset {
             tit.record().set(TIT::LEIETAKER_NR,
                              QStringLiteral("T%1").arg(1 + i % kTenants, 6, 10, QLatin1Char('0')));
             tit.record().set(TIT::KORT_BESKRIVELSE, QStringLiteral("Utbedring nr %1").arg(i));
+            if (i % 2 == 0)
+                tit.record().set(TIT::BESKRIVELSE_TILSTAND,
+                                 QStringLiteral("Fuktskade i kjelleren, sak %1").arg(i));
             tit.record().set(TIT::KONTO, i % 3 ? QStringLiteral("6000") : QStringLiteral("7000"));
             tit.record().set(TIT::PRIORITET, 1 + i % 4);
             tit.record().set(TIT::OVERSLAG_KOSTNADER, 2000 + i % 3000);
@@ -203,19 +213,27 @@ BENCHMARK(ShowATab)
     ->ArgsProduct({{1}, {0, 1, 2, 3, 4}})
     ->Unit(benchmark::kMillisecond);
 
-// A word typed that only one tenant's name holds: the buildings of that tenant's leases worked out, the rows
-// of those buildings listed, their first page and the sum (and "Disponibelt").
-void TypeATenantsWord(benchmark::State& state)
+// The words typed: 0 the word only one tenant's name holds, 1 the word only the descriptions hold.
+const char* wordOf(int64_t which)
+{
+    return which == 0 ? kWord : kDescribed;
+}
+
+// A word typed: for the tenant's word the buildings of that tenant's leases worked out and the rows of those
+// buildings listed, for the descriptions' word the rows its text index names tested and none listed; the
+// first page and the sum (and "Disponibelt").
+void TypeAWord(benchmark::State& state)
 {
     dataset();
     resetFilters();
     const bool measures = state.range(0) != 0;
+    const QString word = QString::fromLatin1(wordOf(state.range(1)));
     ui::BrowseWindow* list = open(measures);
+    auto* filter = list->findChild<QLineEdit*>(QStringLiteral("filter"));
     int n = 0;
     for (auto _ : state) {
-        list->filterEdit()->setText(n++ % 2 ? QString::fromLatin1(kWord)
-                                            : QString::fromLatin1(kWord).toUpper());
-        emit list->filterEdit()->returnPressed();
+        filter->setText(n++ % 2 ? word : word.toUpper());
+        emit filter->returnPressed();
         showFirstPage(list);
     }
     state.counters["rows shown"] = list->model().rowCount();
@@ -223,14 +241,32 @@ void TypeATenantsWord(benchmark::State& state)
         state.SetLabel(sum->text().toStdString());
     delete list;
 }
-BENCHMARK(TypeATenantsWord)->ArgName("measures")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(TypeAWord)
+    ->ArgNames({"measures", "word"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// The test of the list's free text on a table's row in plain SQL: its text fields end to end, each padded to
+// its width, memos left out, holding the word bound as ?2.
+QString holdsOf(data::TableRef table, const QString& alias = {})
+{
+    QStringList args;
+    for (const data::FieldDef& f : data::Catalogue::instance().table(table.id).fields)
+        if (!f.isGroup() && f.isText() && f.type != data::FieldType::Memo)
+            for (int e = 0; e < f.dim; ++e)
+                args << QString::number(f.textWidth())
+                     << (alias.isEmpty() ? QString() : alias + QLatin1Char('.')) +
+                            (f.dim == 1 ? f.name : QStringLiteral("%1_%2").arg(f.name).arg(e + 1));
+    return QStringLiteral("eira_holds(?2, %1)").arg(args.join(QStringLiteral(", ")));
+}
 
 // The yardstick: the same work as plain statements over the same file with the program's key collations:
 // the rows of the year (and, for the measures, of the budget account the list opens with) walked in the
-// key's order through its index, a row taken when the rows' stored text index holds the word or when it
-// stands in a building that a tenant whose texts hold the word leases in, or whose own texts hold it; the
-// first 50 of them with every column copied, and the sum of their estimates (the measures' through the
-// index of year and account, as the program's, and the budget line for "Disponibelt").
+// key's order through its index, a row taken when its record holds the word (found through the rows' stored
+// text index and tested in the record's fields) or when it stands in a building that a tenant whose record
+// holds the word leases in, or whose own record holds it; the first 50 of them with every column copied, and
+// the sum of their estimates (the measures' through the index of year and account, as the program's, and
+// the budget line for "Disponibelt").
 void PlainStatements(benchmark::State& state)
 {
     Dataset& d = dataset();
@@ -247,17 +283,19 @@ void PlainStatements(benchmark::State& state)
             "b.AVTALE_NR = "
             "a.AVTALE_NR AND %2 WHERE t._rid IN (SELECT rowid FROM Leietakere__fritekst WHERE "
             "Leietakere__fritekst "
-            "MATCH ?1) UNION SELECT BYGNING_NR FROM Bygning WHERE %3 AND _rid IN (SELECT rowid FROM "
-            "Bygning__fritekst WHERE Bygning__fritekst MATCH ?1)")
+            "MATCH ?1) AND %4 UNION SELECT BYGNING_NR FROM Bygning WHERE %3 AND _rid IN (SELECT rowid FROM "
+            "Bygning__fritekst WHERE Bygning__fritekst MATCH ?1) AND %5")
             .arg(db.filterOf("Leieavtale__LEIEAVTALE_KEY1", QStringLiteral("a")),
                  db.filterOf("Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY", QStringLiteral("b")),
-                 db.filterOf("Bygning__BYGNING_KEY1"));
+                 db.filterOf("Bygning__BYGNING_KEY1"), holdsOf(Tables::Leietakere, QStringLiteral("t")),
+                 holdsOf(Tables::Bygning));
     const QString account = measures ? QStringLiteral(" AND KONTO COLLATE NO_NOCASE = '6000'") : QString();
     const QString where =
-        QStringLiteral("AAR COLLATE NO_NOCASE = '2024' AND %1%2 AND (%5_rid IN (SELECT rowid FROM "
-                       "%3__fritekst WHERE %3__fritekst MATCH ?1) OR BYGNING_NR COLLATE NO_NOCASE "
+        QStringLiteral("AAR COLLATE NO_NOCASE = '2024' AND %1%2 AND ((%5_rid IN (SELECT rowid FROM "
+                       "%3__fritekst WHERE %3__fritekst MATCH ?1) AND %6) OR BYGNING_NR COLLATE NO_NOCASE "
                        "IN (%4))")
-            .arg(db.filterOf(keyName.constData()), account, table, buildings);
+            .arg(db.filterOf(keyName.constData()), account, table, buildings)
+            .arg(QStringLiteral("%1"), holdsOf(measures ? Tables::Tiltak : Tables::Tilstand));
     sqlite3_stmt* rows = db.prepare(
         QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY AAR COLLATE NO_NOCASE, NUMMER, _rid LIMIT 50")
             .arg(table, where.arg(QStringLiteral("+"))),
@@ -274,7 +312,11 @@ void PlainStatements(benchmark::State& state)
                                   "AND KONTO COLLATE NO_NOCASE = '6000' AND %1")
                        .arg(db.filterOf("Budsjett_aar__BUDSJETT_AAR_KEY")),
                    {"Budsjett_aar__BUDSJETT_AAR_KEY"});
-    eira::bench::PlainSqlite::bindPhrase({rows, total}, kWord);
+    const char* word = wordOf(state.range(1));
+    eira::bench::PlainSqlite::bindPhrase({rows, total}, word);
+    const QByteArray upper = QByteArray(word).toUpper();
+    for (sqlite3_stmt* st : {rows, total})
+        sqlite3_bind_text(st, 2, upper.constData(), int(upper.size()), SQLITE_TRANSIENT);
     int found = 0;
     for (auto _ : state) {
         found = eira::bench::PlainSqlite::copyRows(rows);
@@ -288,6 +330,9 @@ void PlainStatements(benchmark::State& state)
     for (sqlite3_stmt* st : {rows, total, budget})
         sqlite3_finalize(st);
 }
-BENCHMARK(PlainStatements)->ArgName("measures")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainStatements)
+    ->ArgNames({"measures", "word"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

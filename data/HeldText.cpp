@@ -6,6 +6,8 @@
 #include "data/Storage.h"
 #include "data/sqlite/Collation.h"
 
+#include <QCryptographicHash>
+
 #include <sqlite3.h>
 
 namespace eira::data {
@@ -51,6 +53,22 @@ QString holdingRows(const TableSql& sql, const QString& text, const QString& que
         .arg(sql.qualified(), where.join(QStringLiteral(" AND ")));
 }
 
+// What the ways ask, their values included: values the program worked out (the buildings a tenant's text
+// reaches) change the rows found as a write does, while the files' versions stay as they were.
+QString waysAsked(const std::vector<std::pair<QString, QVariantList>>& ways)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const auto& [select, values] : ways) {
+        hash.addData(select.toUtf8());
+        for (const QVariant& value : values) {
+            hash.addData(QByteArrayView("\x1f", 1));
+            hash.addData(value.toString().toUtf8());
+        }
+        hash.addData(QByteArrayView("\x1e", 1));
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
 } // namespace
 
 QStringList FileManager::textIndexPhrases(const QString& text)
@@ -73,8 +91,14 @@ QString FileManager::textIndexQuery(const QString& text)
 
 bool FileManager::ownHeld(const HeldText& held) const
 {
-    if (!held.partner)
+    const auto ownConditions = [this](const std::vector<Condition>& where) {
+        for (const Condition& c : where)
+            if (!isOwnHandle(table_, c.field) || table_.fields[size_t(c.field.field)].isGroup())
+                return false;
         return true;
+    };
+    if (!held.partner)
+        return ownConditions(held.orMeeting);
     const Join& p = held.partner.value();
     if (p.key.table < 0 || size_t(p.key.table) >= layer_.catalogue().tables().size() || p.links.empty())
         return false;
@@ -89,7 +113,7 @@ bool FileManager::ownHeld(const HeldText& held) const
     for (const Condition& c : p.where)
         if (!isOwnHandle(other, c.field) || other.fields[size_t(c.field.field)].isGroup())
             return false;
-    return true;
+    return ownConditions(held.orMeeting);
 }
 
 QString FileManager::heldCondition(const TableSql& sql, const HeldText& held, QVariantList& binds,
@@ -144,6 +168,13 @@ QString FileManager::heldCondition(const TableSql& sql, const HeldText& held, QV
         tables << o->qualified();
         schemas << o->schema();
     }
+    if (!held.orMeeting.empty()) {
+        QVariantList values;
+        const QStringList where = conditions(sql, held.orMeeting, values);
+        ways.emplace_back(QStringLiteral("SELECT _rid FROM %1 WHERE %2")
+                              .arg(sql.qualified(), where.join(QStringLiteral(" AND "))),
+                          values);
+    }
     Storage& storage = layer_.storage();
     const auto inline_ = [&] {
         QStringList selects;
@@ -170,7 +201,7 @@ QString FileManager::heldCondition(const TableSql& sql, const HeldText& held, QV
             version.reset();
         }
         const QString signature = QStringList{QString::number(layer_.storageGeneration()), tables.join(u'|'),
-                                              versions.join(u'|'), text}
+                                              versions.join(u'|'), text, waysAsked(ways)}
                                       .join(QChar(0x1f));
         if (held_.signature != signature ||
             held_.changes != sqlite3_total_changes64(storage.connection().handle())) {

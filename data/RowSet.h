@@ -132,11 +132,14 @@ struct ChangeOutcome {
 // aside, anywhere in the row's text fields end to end, each padded to its width, memos left out. Or rows
 // whose partner holds it so: the row of another table whose key `partner.key` leads with this row's
 // `partner.links` (a lease's tenant), found through this table's key `byLinks`, which leads with those
-// links. A blank text holds for every row.
+// links. Or rows that meet every condition of `orMeeting`: what the text reaches by a way the storage
+// cannot follow (the buildings in which a tenant who holds it leases), worked out by the program. A blank
+// text holds for every row.
 struct HeldText {
     QString text;
     std::optional<Join> partner = std::nullopt;
     KeyRef byLinks{-1, -1};
+    std::vector<Condition> orMeeting = {};
 };
 
 } // namespace eira::data

@@ -4,6 +4,7 @@
 #include "data/Fields.h"
 #include "data/FileManager.h"
 #include "data/RelationManager.h"
+#include "fdv/Lists.h"
 #include "fdv/core/FdvProcedureIds.h"
 #include "fdv/core/Grades.h"
 #include "lease/core/LeaseProcedureIds.h"
@@ -232,7 +233,7 @@ QLineEdit* addOffer(ui::FormWindow& form, const FormFields& f, QWidget* page)
 {
     QLineEdit* offered = form.addEntry(QStringLiteral("Tilbud gitt dato:"), f.tilbudDato,
                                        {.picture = ui::pictures::date, .page = page});
-    QLineEdit* offeredBy = form.addEntryBeside(offered, QStringLiteral("Tilbud gitt av:"), f.tilbudIdent);
+    QLineEdit* offeredBy = form.addEntryBeside(offered, QStringLiteral("Tilbud gitt av::"), f.tilbudIdent);
     lookUpStaff(form, offeredBy, f.tilbudIdent, false);
     addSetter(form, offered,
               QStringLiteral("Sett tilbud gitt til dagens dato og tilbud gitt av aktuell ident"),
@@ -264,15 +265,11 @@ void addLocation(ui::FormWindow& form, const FormFields& f, QWidget* page)
         return w.record().text(gabNr).trimmed().isEmpty();
     };
 
+    // The building is chosen with "...", or typed as it is: unlike the room and the object, a number typed
+    // is not looked up.
     QLineEdit* building = form.addEntry(QStringLiteral("Bygning nr:"), f.bygningNr, {.page = page});
-    form.justifyRight(building, ui::RightJustified({9, 2}));
-    const ui::LookupControls b = form.addLookup(building, f.bygningNr,
-                                                {.table = Tables::Bygning,
-                                                 .key = BYG::BYGNING_KEY1,
-                                                 .keyField = BYG::BYGNING_NR,
-                                                 .list = property::ids::SelectBygninger,
-                                                 .nameField = BYG::BYGGNAVN,
-                                                 .tip = QStringLiteral("Tabell bygninger")});
+    QToolButton* buildingButton =
+        addBuildingChoice(form, building, f.bygningNr, QStringLiteral("Tabell bygninger"));
     QLineEdit* room = form.addEntry(QStringLiteral("Rom nr:"), f.romNr, {.page = page});
     const ui::Pick rooms =
         checkedPick(property::ids::BrowRom, Tables::Rom, ROM::ROM_KEY1,
@@ -286,7 +283,7 @@ void addLocation(ui::FormWindow& form, const FormFields& f, QWidget* page)
         QStringLiteral("Tabell FDV-objekter i bygningen"));
     QToolButton* objectButton = form.addPick(object, objects);
     form.addShown(object, ui::pickedText(objects, B_F::BETEGNELSE));
-    for (QWidget* w : {static_cast<QWidget*>(building), static_cast<QWidget*>(b.button),
+    for (QWidget* w : {static_cast<QWidget*>(building), static_cast<QWidget*>(buildingButton),
                        static_cast<QWidget*>(room), static_cast<QWidget*>(roomButton),
                        static_cast<QWidget*>(object), static_cast<QWidget*>(objectButton)})
         if (w)

@@ -126,6 +126,8 @@ public:
                        {QStringLiteral("Sortert på objekt ID"), B_F::FDV_OBJEKT_KEY2}};
         desc.filterText = shell::sharedFilter();
         desc.filterWidth = 100;
+        // The object's record, not its description, instruction or comment.
+        desc.filterMemos = false;
         desc.columns = {
             ui::shown(B_F::BYGNING_NR, QStringLiteral("Bygning nr\nRom nr")).withLower(B_F::ROM_NR),
             ui::shown(B_F::SERIENUMMER, QStringLiteral("Objekt ID\nBetegnelse"), QStringLiteral("@s30"))
@@ -647,6 +649,8 @@ QCoro::Task<> FormBygning_FDV_objekt(std::shared_ptr<ui::Context> context)
         buildMeasures(form, measures, parts);
         form.enableAfterFirstSave(measures);
         form.addRegistration();
+        if (form.saveButton())
+            form.saveButton()->setToolTip(QStringLiteral("Save Record and Close"));
     };
     co_await ui::FormWindow::run(std::move(context), std::move(desc));
 }

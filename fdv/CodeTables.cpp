@@ -10,11 +10,12 @@
 #include "ui/BrowseWindow.h"
 #include "ui/FilterBar.h"
 #include "ui/FormWindow.h"
+#include "ui/Layout.h"
 #include "ui/NamedPictures.h"
 #include "ui/ProcedureId.h"
 
 #include <QComboBox>
-#include <QLabel>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -134,6 +135,7 @@ QCoro::Task<> BrowNS3457(std::shared_ptr<ui::Context> context)
         ui::shown(NS3::INVESTERINGSKOSTNAD, QStringLiteral("Inv.kostnad"), ui::pictures::perSquareMetre),
         ui::shown(NS3::FDV_KOSTNAD, QStringLiteral("FDV kostnad"), ui::pictures::perSquareMetre)};
     desc.filterWidth = 100;
+    desc.filterMemos = false; // the building type's record, not its comment
     desc.form = FormNS3457;
     co_await ui::browse(std::move(context), std::move(desc));
 }
@@ -148,23 +150,23 @@ QCoro::Task<> FormNS3457(std::shared_ptr<ui::Context> context)
         form.addEntry(QStringLiteral("Bygningstype:"), NS3::BYGNINGSTYPE,
                       {.tip = QStringLiteral("Kode for bygningstype"), .page = general});
         form.addEntry(QStringLiteral("Beskrivelse:"), NS3::BESKRIVELSE, {.page = general});
-        auto* heading = new QLabel(QStringLiteral("<b>Nøkkelkostnader per m2</b>"), general);
-        form.addRow(heading, general);
+        QGroupBox* costs = ui::group(QStringLiteral("Nøkkelkostnader per m2"), ui::form({}), general);
+        form.addRow(costs, general);
         form.addEntry(QStringLiteral("Investeringskostnad:"), NS3::INVESTERINGSKOSTNAD,
                       {.picture = ui::pictures::perSquareMetre,
                        .tip = QStringLiteral("Investeringskostnad per m2"),
-                       .page = general});
+                       .page = costs});
         form.addEntry(QStringLiteral("FDV-kostnader:"), NS3::FDV_KOSTNAD,
                       {.picture = ui::pictures::perSquareMetre,
                        .tip = QStringLiteral("FDV-kostnader per m2"),
-                       .page = general});
+                       .page = costs});
         form.addEntry(QStringLiteral("Indeks:"), NS3::INDEKS,
-                      {.picture = ui::pictures::index, .page = general});
+                      {.picture = ui::pictures::index, .page = costs});
         form.addEntry(
             QStringLiteral("Dato:"), NS3::DATO,
-            {.picture = ui::pictures::longDate, .tip = QStringLiteral("Indeksens dato"), .page = general});
+            {.picture = ui::pictures::longDate, .tip = QStringLiteral("Indeksens dato"), .page = costs});
         QLineEdit* indexType =
-            form.addEntry(QStringLiteral("Indeks type:"), NS3::INDEKS_TYPE, {.page = general});
+            form.addEntry(QStringLiteral("Indeks type:"), NS3::INDEKS_TYPE, {.page = costs});
         form.addLookup(indexType, NS3::INDEKS_TYPE,
                        {.table = Tables::I_Type,
                         .key = I_T::I_TYPE,

@@ -178,7 +178,7 @@ void buildConditionRiskTab(ui::FormWindow& form, QWidget* page)
     QLineEdit* priority = form.addEntry(QStringLiteral("Prioritet:"), TIS::PRIORITET, {.page = page});
     priority->setReadOnly(true);
     priority->setFocusPolicy(Qt::NoFocus);
-    form.addEntry(QStringLiteral("Foreslås utført år:"), TIS::FORESLAG_AAR,
+    form.addEntry(QStringLiteral("Foreslås utførtført år:"), TIS::FORESLAG_AAR,
                   {.picture = QStringLiteral("@n04B"), .page = page});
     QLineEdit* assessed = form.addEntry(QStringLiteral("Vurdert dato:"), TIS::TILTAK_VURDERT_DATO,
                                         {.picture = ui::pictures::date, .page = page});

@@ -71,6 +71,8 @@ public:
             c.editable = false;
         desc.range = [this](ui::Context&) { return part_.isEmpty() ? QVariantList{} : QVariantList{part_}; };
         desc.filterText = {[this] { return filter_; }, [this](const QString& t) { filter_ = t; }};
+        // The object's record, not its description or instruction.
+        desc.filterMemos = false;
         desc.form = ui::Callee(FormFDV_objekt);
         desc.filters = {
             ui::filterChoice(
@@ -180,6 +182,8 @@ QCoro::Task<> FormFDV_objekt(std::shared_ptr<ui::Context> context)
     desc.title = QStringLiteral("FDV-objekt");
     desc.table = Tables::FDV_objekt;
     desc.rightsName = QStringLiteral("FDV_objekt");
+    // Saved by OK alone: a new object gets its documents once it is stored and opened again.
+    desc.saveButton = false;
     desc.build = buildRegisterForm;
     co_await ui::FormWindow::run(std::move(context), std::move(desc));
 }

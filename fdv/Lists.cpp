@@ -1,13 +1,22 @@
 #include "fdv/Lists.h"
 
 #include "data/Fields.h"
+#include "data/FileManager.h"
 #include "fdv/core/Investments.h"
 #include "lease/core/LeaseProcedureIds.h"
 #include "platform/core/MessageBox.h"
+#include "property/core/PropertyProcedureIds.h"
+#include "shell/BuildingLookup.h"
 #include "ui/FormWindow.h"
 #include "ui/ProcedureId.h"
 
 #include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QToolButton>
+
+#include <optional>
 
 namespace eira::fdv {
 
@@ -37,6 +46,8 @@ ui::FormSpec registerForm(ui::ProcedureId procedure, const QString& title, data:
     desc.table = table;
     desc.rightsName = rightsName;
     desc.historyKey = QKeySequence(Qt::Key_F3);
+    // These registers' records are saved by OK alone: the forms have no button that saves and stays.
+    desc.saveButton = false;
     return desc;
 }
 
@@ -48,6 +59,33 @@ ui::Lookup indexTypeLookup()
             .list = lease::ids::BrowIndeks_type,
             .nameField = I_T::BETEGNELSE,
             .tip = QStringLiteral("Tabell indekstyper")};
+}
+
+QToolButton* addBuildingChoice(ui::FormWindow& form, QLineEdit* entry, data::FieldRef field,
+                               const QString& tip)
+{
+    form.justifyRight(entry, shell::buildingNumberParts());
+    QToolButton* pick = form.addPick(entry, {.list = property::ids::SelectBygninger,
+                                             .table = Tables::Bygning,
+                                             .tip = tip,
+                                             .prime = {{field, BYG::BYGNING_NR}},
+                                             .take = {{field, BYG::BYGNING_NR}}});
+    form.addShown(entry,
+                  [field](ui::FormWindow& f) {
+                      const std::optional<data::Record> b =
+                          f.context()
+                              .data()
+                              .file(Tables::Bygning)
+                              .find(BYG::BYGNING_KEY1, {f.record().value(field)});
+                      return b ? b->text(BYG::BYGGNAVN) : QString();
+                  })
+        ->setObjectName(QStringLiteral("byggnavn"));
+    const QPointer<ui::FormWindow> self(&form);
+    QObject::connect(entry, &QLineEdit::editingFinished, &form, [self] {
+        if (self)
+            self->refreshControls();
+    });
+    return pick;
 }
 
 bool requireFourDigitYear(ui::FormWindow& form, data::FieldRef field, const QString& what, bool blankAllowed)

@@ -7,6 +7,9 @@
 
 #include <QString>
 
+class QLineEdit;
+class QToolButton;
+
 namespace eira::ui {
 class FormWindow;
 struct FormSpec;
@@ -19,12 +22,18 @@ namespace eira::fdv {
 ui::BrowseSpec registerList(ui::ProcedureId procedure, const QString& title, data::TableRef table,
                             data::KeyRef key);
 // The form of one such list's records, asking the rights of `rightsName`, with F3 to take back the value the
-// entry held in the record last saved here.
+// entry held in the record last saved here; OK saves it, and no button saves and stays.
 ui::FormSpec registerForm(ui::ProcedureId procedure, const QString& title, data::TableRef table,
                           const QString& rightsName);
 
 // The lookup of an index type in the index types' list, with the type's designation beside the entry.
 ui::Lookup indexTypeLookup();
+
+// A form's building number, its main number and part right-justified in one entry: "..." (tip `tip`) chooses
+// it from the buildings, the choice taken whole, and the building's name stands beside it. The form shows
+// itself afresh once the number is accepted, so that what hangs on it follows. Gives the "...".
+QToolButton* addBuildingChoice(ui::FormWindow& form, QLineEdit* entry, data::FieldRef field,
+                               const QString& tip);
 
 // Asked before a form saves: whether the year in the field is written with four digits (or is blank, where
 // that is allowed). Otherwise the user is told, naming `what`, and the entry gets the focus.

@@ -466,7 +466,7 @@ void buildMeasureExecutionTab(ui::FormWindow& form, QWidget* page)
     form.addPick(assignment,
                  {.list = ids::BrowProsjekt,
                   .table = Tables::Prosjekt,
-                  .tip = QStringLiteral("Tabell oppdrag"),
+                  .tip = QStringLiteral("Tabell oppdraq"),
                   .prime = {{TIT::OPPDRAG_NR, PRO::OPPDRAG_NR}},
                   .take = {{TIT::OPPDRAG_NR, PRO::OPPDRAG_NR}},
                   .takeWith =

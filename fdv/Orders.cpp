@@ -31,7 +31,9 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace eira::fdv {
 
@@ -48,7 +50,32 @@ bool orderHasBuilding(ui::FormWindow& form)
     return !Record::clipText(form.record().text(P_L::BYGNING_NR)).trimmed().isEmpty();
 }
 
-// The room and the installed object of the order's building: neither is entered without a building.
+// A code the user typed that `found` does not find opens the list of `pick`, as its "..." does; one found
+// shows what the form tells of it.
+void chooseWhenNotFound(ui::FormWindow& form, QLineEdit* entry, QToolButton* pick,
+                        std::function<bool(ui::FormWindow&)> found)
+{
+    const QPointer<QToolButton> button(pick);
+    form.afterTyping(entry, [button, found](ui::FormWindow& f) {
+        if (!found(f)) {
+            if (button && button->isEnabled())
+                button->click();
+        } else {
+            f.refreshControls();
+        }
+    });
+}
+
+// The register object an order's ID names (`FDV_objekt`): none for a blank ID or one not registered.
+std::optional<Record> registeredObject(ui::FormWindow& form)
+{
+    const QString id = form.record().text(P_L::SERIENUMMER);
+    if (Record::clipText(id).trimmed().isEmpty())
+        return std::nullopt;
+    return form.context().data().file(Tables::FDV_objekt).find(FDV::FDV_OBJEKT_KEY1, {id});
+}
+
+// The room and the object of the order's building: neither is entered without a building.
 void addOrderPlace(ui::FormWindow& form)
 {
     QLineEdit* room = form.addEntry(QStringLiteral("Rom nr:"), P_L::ROM_NR);
@@ -60,41 +87,52 @@ void addOrderPlace(ui::FormWindow& form)
     QToolButton* roomButton = form.addPick(room, rooms);
     form.addShown(room, ui::pickedText(rooms, ROM::ROMNAVN))->setObjectName(QStringLiteral("romnavn"));
 
-    // The object is one installed in the building (and room), where the list chooses it from; the choice
-    // brings its room along, so that the order stays with the object.
+    // The ID is one of the common register of objects; the list to choose from is the objects installed in
+    // the order's building and room, of which the choice gives its ID alone: the order stays where it is.
     QLineEdit* object = form.addEntry(QStringLiteral("Objekt ID:"), P_L::SERIENUMMER);
-    const ui::Pick objects = ui::keyedPick(
-        ids::BrowFDV_ObjektBygning, Tables::Bygning_FDV_objekt, B_F::FDV_OBJEKT_KEY1,
-        {{P_L::BYGNING_NR, B_F::BYGNING_NR},
-         {P_L::ROM_NR, B_F::ROM_NR},
-         {P_L::SERIENUMMER, B_F::SERIENUMMER}},
-        [](const Record& o) { return Record::clipText(o.text(P_L::SERIENUMMER)).trimmed().isEmpty(); },
-        QStringLiteral("Tabell FDV-objekter"), 1);
-    QToolButton* objectButton = form.addPick(object, objects);
-    form.addShown(object, ui::pickedText(objects, B_F::BETEGNELSE))
+    QToolButton* objectButton =
+        form.addPick(object, {.list = ids::BrowFDV_ObjektBygning,
+                              .table = Tables::Bygning_FDV_objekt,
+                              .tip = QStringLiteral("Tabell FDV-objekter"),
+                              .prime = {{P_L::BYGNING_NR, B_F::BYGNING_NR}, {P_L::ROM_NR, B_F::ROM_NR}},
+                              .take = {{P_L::SERIENUMMER, B_F::SERIENUMMER}}});
+    chooseWhenNotFound(form, object, objectButton, [](ui::FormWindow& f) {
+        return Record::clipText(f.record().text(P_L::SERIENUMMER)).trimmed().isEmpty() ||
+               registeredObject(f).has_value();
+    });
+    form.addShown(object,
+                  [](ui::FormWindow& f) {
+                      const std::optional<Record> registered = registeredObject(f);
+                      return registered ? registered->text(FDV::BETEGNELSE) : QString();
+                  })
         ->setObjectName(QStringLiteral("betegnelse"));
     for (QWidget* w : {static_cast<QWidget*>(room), static_cast<QWidget*>(roomButton),
                        static_cast<QWidget*>(object), static_cast<QWidget*>(objectButton)})
         form.enableWhile(w, orderHasBuilding);
 }
 
+// The building: the number with its part in one entry, each right-justified. A number typed is looked up
+// with a blank part, the part being the user's own; one not found, and "...", choose from the buildings,
+// and the building chosen is the order's, its part with it.
+void addOrderBuilding(ui::FormWindow& form)
+{
+    QLineEdit* building = form.addEntry(QStringLiteral("Bygning nr:"), P_L::BYGNING_NR);
+    QToolButton* pick =
+        addBuildingChoice(form, building, P_L::BYGNING_NR, QStringLiteral("Tabell bygninger"));
+    chooseWhenNotFound(form, building, pick, [](ui::FormWindow& f) {
+        const std::optional<QString> main = orderBuildingLookedUp(f.record().text(P_L::BYGNING_NR));
+        return !main || f.context().data().file(Tables::Bygning).find(BYG::BYGNING_KEY1, {*main});
+    });
+}
+
 void buildOrderForm(ui::FormWindow& form)
 {
-    QPointer<ui::FormWindow> self(&form);
     QLineEdit* number =
         form.addEntry(QStringLiteral("Pålegg nr:"), P_L::PAALEGG_NR, {.picture = QStringLiteral("@n_9B")});
     number->setReadOnly(true);
     number->setFocusPolicy(Qt::NoFocus);
 
-    QLineEdit* building = form.addEntry(QStringLiteral("Bygning nr:"), P_L::BYGNING_NR);
-    form.justifyRight(building, shell::buildingNumberParts());
-    form.addLookup(building, P_L::BYGNING_NR,
-                   shell::buildingNumberFormLookup(QStringLiteral("Tabell bygninger")));
-    // The room and the object follow the building as soon as it is accepted.
-    QObject::connect(building, &QLineEdit::editingFinished, &form, [self] {
-        if (self)
-            self->refreshControls();
-    });
+    addOrderBuilding(form);
     addOrderPlace(form);
 
     QLineEdit* issuer = form.addEntry(QStringLiteral("Utsteder:"), P_L::UTSTEDER,
@@ -273,7 +311,7 @@ ui::BrowseWindow* newOrdersWindow(std::shared_ptr<ui::Context> context)
                         .withLine(room.field(ROM::ROMNAVN), QStringLiteral("@s50"))
                         .withLine(object.field(B_F::BETEGNELSE), QStringLiteral("@s50")),
                     ui::shown(P_L::UTSTEDER, QStringLiteral("Utsteder\nBeskrivelse\nPaaleggtype"))
-                        .withLine(memoLine, QStringLiteral("@s50"))
+                        .withLine(memoLine, QStringLiteral("@s255"))
                         .withLine(P_L::PAALEGGTYPE),
                     ui::shown(P_L::MOTTATT_DATO, QStringLiteral("Mottatt dato\nFrist dato\nUtbedret dato"),
                               ui::pictures::date)

@@ -9,6 +9,7 @@
 #include "lease/core/Leases.h"
 #include "platform/core/DayNumber.h"
 #include "shell/BuildingLookup.h"
+#include "shell/ChoiceLists.h"
 #include "shell/Globals.h"
 #include "shell/Settings.h"
 #include "shell/SharedFilters.h"
@@ -117,18 +118,18 @@ struct RegisterJoins {
                          QStringLiteral("@s20"))
             .withLine(bygning_, QStringLiteral("@s11"))
             .withLine(rom_, QStringLiteral("@s20"))
-            .withLine(serienummer_, QStringLiteral("@s30"));
+            .withLine(serienummer_, QStringLiteral("@s50"));
     }
     // Whose it is and the names of where it stands: the tenant's (else the property's) name, the building's,
     // the room's and the FDV object's.
     ui::Column nameColumn() const
     {
         return ui::shown(leietaker_, QStringLiteral("Leietaker\nByggnavn\nRomnavn\nBetegnelse FDV-objekt"),
-                         QStringLiteral("@s30"))
+                         QStringLiteral("@s50"))
             .computed([j = *this](const Record& r) { return j.tenantOrProperty(r); })
-            .withLine(building.field(BYG::BYGGNAVN), QStringLiteral("@s30"))
-            .withLine(room.field(ROM::ROMNAVN), QStringLiteral("@s30"))
-            .withLine(object.field(B_F::BETEGNELSE), QStringLiteral("@s30"));
+            .withLine(building.field(BYG::BYGGNAVN), QStringLiteral("@s50"))
+            .withLine(room.field(ROM::ROMNAVN), QStringLiteral("@s50"))
+            .withLine(object.field(B_F::BETEGNELSE), QStringLiteral("@s50"));
     }
 
 private:
@@ -196,6 +197,13 @@ ui::FilterBar* addResettingBar(ui::BrowseWindow* list, const std::function<void(
         self->refresh();
     });
     return bar;
+}
+
+// "Filter:", the free text every list shares, in a row of filters.
+void addFreeText(ui::FilterBar* bar)
+{
+    bar->addText(QStringLiteral("Filter:"), shell::sharedFilter(),
+                 {.maxLength = 100, .widthChars = 30, .name = QStringLiteral("filter")});
 }
 
 // The filter bars of a register window, for its reset: the building's and the tenant's take turns.
@@ -279,16 +287,27 @@ registerSpec(const std::shared_ptr<RegisterState>& state, std::function<Register
         return state->order.rule - 1;
     };
     desc.range = [state](ui::Context&) { return state->order.range; };
-    desc.among = [state](ui::Context&) { return state->read.among; };
-    desc.where = [state](ui::Context&) { return state->read.where; };
-    desc.filterText = shell::sharedFilter();
-    desc.filterWidth = 100;
+    // The free text is the register's own rule (its record, its building's, its tenants'), not the kit's
+    // test of the row's texts: the entry is the window's (addFreeText).
+    desc.narrow = [state](ui::Context&) {
+        data::RowSet rows;
+        rows.where = state->read.where;
+        rows.holding = state->read.holding;
+        return rows;
+    };
+    desc.filterEntry = false;
     desc.alternateRows = QColor(225, 255, 225);
     desc.rowColour = [prioritet](const Record& r) {
         return registerColour(int(r.number(prioritet)), glo().Vis_farger);
     };
     desc.loadOnOpen = false;
     return desc;
+}
+
+// A line of a column group that shows an icon alone.
+QVariant noText(const Record&)
+{
+    return QVariant(QString());
 }
 
 // --- BrowTilstand ---
@@ -323,25 +342,24 @@ ui::BrowseWindow* conditionRegister(std::shared_ptr<ui::Context> context)
     };
     const qint32 today = platform::todayDayNumber();
     desc.columns = {
-        ui::shown(TIS::NUMMER, QStringLiteral("Nummer\nVurderes av\nPrioritet"), QStringLiteral("@n7B"))
+        ui::shown(TIS::NUMMER, QStringLiteral("Nummer\nFrist dato\nVurderes av\nPrioritet"),
+                  QStringLiteral("@n7B"))
             .withIcon([](const Record& r) {
                 return conditionRegisterStateIcon(
                     {qint32(r.number(TIS::UTFORT_DATO)), qint32(r.number(TIS::TILTAK_BESTILT_DATO)),
                      qint32(r.number(TIS::TILTAK_VURDERT_DATO)), qint32(r.number(TIS::AVSLUTTET_DATO))});
             })
-            .withLine(TIS::VURDERES_AV_IDENT, QStringLiteral("@s10"))
-            .withLine(TIS::PRIORITET, QStringLiteral("@n1B")),
-        ui::iconOnly(
-            TIS::VURDERES_FRIST,
-            [j, today](const Record& r) {
+            .withLine(noText)
+            .withLineIcon([j, today](const Record& r) {
                 const Record* b = j.building.of(r);
                 return conditionDeadlineIcon(
                     {j.orderDate(r, P_L::FRIST_DATO), j.orderDate(r, P_L::UTBEDRET_DATO),
                      qint32(r.number(TIS::VURDERES_FRIST)), qint32(r.number(TIS::TILTAK_VURDERT_DATO)),
                      b ? b->text(BYG::EIERFORHOLD) : QString()},
                     today, lease::warningDays());
-            },
-            QStringLiteral("Frist dato")),
+            })
+            .withLine(TIS::VURDERES_AV_IDENT, QStringLiteral("@s10"))
+            .withLine(TIS::PRIORITET, QStringLiteral("@n1")),
         j.placeColumn(),
         j.nameColumn(),
         ui::shown(TIS::TILSTAND_INNMELDT_DATO,
@@ -351,8 +369,8 @@ ui::BrowseWindow* conditionRegister(std::shared_ptr<ui::Context> context)
             .withLine(TIS::UTFORT_DATO, pictures::date),
         ui::shown(TIS::KORT_BESKRIVELSE,
                   QStringLiteral("Kort beskrivelse\nReferanse til log/forskrift\nForslag ansvar"),
-                  QStringLiteral("@s36"))
-            .withLine(TIS::LOV_FORSKRIFT, QStringLiteral("@s36"))
+                  QStringLiteral("@s50"))
+            .withLine(TIS::LOV_FORSKRIFT, QStringLiteral("@s50"))
             .withLine(TIS::FORSLAG_ANSVAR, QStringLiteral("@s20")),
         ui::shown(TIS::OVERSLAG_KOSTNADER, QStringLiteral("Kostnadsoverslag\nHusleiekonsekvens"),
                   pictures::amount)
@@ -375,8 +393,9 @@ ui::BrowseWindow* conditionRegister(std::shared_ptr<ui::Context> context)
     addPlaceBars(list, *bars, first, reset, QStringLiteral("Bygning nr:"),
                  QStringLiteral("Tabell over leietakere"));
     ui::FilterBar* second = bars->add(addResettingBar(list, reset));
-    second->addChoice(shell::values::Ansvar.shared<QString>(), QStringList{QString()} + kResponsibilities,
-                      {.tip = QStringLiteral("Forslag ansvar")});
+    // A combination box: the responsibility is chosen or typed, and blank filters nothing.
+    second->addChoice(shell::values::Ansvar.shared<QString>(), kResponsibilities,
+                      {.typedLength = 20, .name = QStringLiteral("ansvar")});
     second->addLookup(shell::values::Konto.shared<QString>(), {.maxLength = 4,
                                                                .widthChars = 5,
                                                                .tip = QStringLiteral("NS 3454 konto"),
@@ -391,13 +410,16 @@ ui::BrowseWindow* conditionRegister(std::shared_ptr<ui::Context> context)
                                                                .unknownOpensList = true,
                                                                // an account's first digits filter
                                                                .partialBelow = 4});
-    shell::addOwnershipFilter(*second, QStringLiteral("Eierforhold"));
+    second->addChoice(shell::settings::Eierforhold.shared<QString>().labelled(QStringLiteral("Eierforhold")),
+                      shell::choiceLists().ownershipKinds,
+                      {.allFirst = true, .tip = QStringLiteral("Eierforhold")});
+    addFreeText(second);
     addPriorityBar(list, *bars, *state, reset, QStringLiteral("Vis kun ikke utfort"),
                    QStringLiteral("Ikke utførte"));
 
     state->tabs = addOrderTabs(list, kConditionTabs);
     addDragPrompt(list, QStringLiteral("Dra og slipp tilstander til Tabell tiltak"));
-    followNameHeading(list, j, 3);
+    followNameHeading(list, j, 2);
     auto* sum = new QLabel(list);
     sum->setObjectName(QStringLiteral("sumKostnadsoverslag"));
     list->addBelow(sum);
@@ -463,30 +485,24 @@ ui::BrowseWindow* measureRegister(std::shared_ptr<ui::Context> context)
     };
     const qint32 today = platform::todayDayNumber();
     desc.columns = {
-        ui::shown(TIT::KONTO, QStringLiteral("Konto\nNummer\nFrist\nPrioritet"), QStringLiteral("@s12"))
+        ui::shown(TIT::KONTO, QStringLiteral("Konto\nNummer\nFrist\nPrioritet"), QStringLiteral("@s20"))
             .withLine(TIT::NUMMER, QStringLiteral("@n7B"))
-            .withLine([j](const Record& r) { return QVariant(j.orderDate(r, P_L::FRIST_DATO)); },
-                      pictures::date)
-            .withLine(TIT::PRIORITET, QStringLiteral("@n1B")),
-        ui::iconOnly(
-            TIT::NUMMER,
-            [](const Record& r) {
+            .withLineIcon([](const Record& r) {
                 return measureRegisterStateIcon({qint32(r.number(TIT::UTFORT_DATO)),
                                                  qint32(r.number(TIT::TILTAK_BESTILT_DATO)),
                                                  qint32(r.number(TIT::TILTAK_VURDERT_DATO)), 0});
-            },
-            QStringLiteral("Status")),
-        ui::iconOnly(
-            TIT::VURDERES_FRIST,
-            [j, today](const Record& r) {
+            })
+            .withLine([j](const Record& r) { return QVariant(j.orderDate(r, P_L::FRIST_DATO)); },
+                      pictures::date)
+            .withLineIcon([j, today](const Record& r) {
                 return measureWarningIcon(
                     {qint32(r.number(TIT::UTFORT_DATO)), j.orderDate(r, P_L::FRIST_DATO),
                      j.orderDate(r, P_L::UTBEDRET_DATO), qint32(r.number(TIT::VURDERES_FRIST)),
                      qint32(r.number(TIT::TILTAK_VURDERT_DATO)),
                      Record::clipText(r.text(TIT::KONTO)).isEmpty()},
                     today, lease::warningDays());
-            },
-            QStringLiteral("Frist")),
+            })
+            .withLine(TIT::PRIORITET, QStringLiteral("@n1B")),
         j.placeColumn(),
         j.nameColumn(),
         ui::shown(TIT::TILSTAND_INNMELDT_DATO,
@@ -497,8 +513,8 @@ ui::BrowseWindow* measureRegister(std::shared_ptr<ui::Context> context)
             .withLine(TIT::UTFORT_DATO, pictures::date),
         ui::shown(TIT::KORT_BESKRIVELSE,
                   QStringLiteral("Kort beskrivelse\nReferanse til log/forskrift\nForslag ansvar\nVurdert av"),
-                  QStringLiteral("@s36"))
-            .withLine(TIT::LOV_FORSKRIFT, QStringLiteral("@s36"))
+                  QStringLiteral("@s50"))
+            .withLine(TIT::LOV_FORSKRIFT, QStringLiteral("@s50"))
             .withLine(TIT::FORSLAG_ANSVAR, QStringLiteral("@s20"))
             .withLine(TIT::TILTAK_VURDERT_AV_IDENT, QStringLiteral("@s10")),
         ui::shown(TIT::OVERSLAG_KOSTNADER, QStringLiteral("Beløp\nHusleiekonsekvens\nOppdrag nr"),
@@ -553,11 +569,12 @@ ui::BrowseWindow* measureRegister(std::shared_ptr<ui::Context> context)
     addPlaceBars(list, *bars, second, reset, QStringLiteral("Bygning:"), QStringLiteral("Tabell leietakere"));
     second->addChoice(shell::values::Ansvar.shared<QString>(), QStringList{QString()} + kResponsibilities,
                       {.tip = QStringLiteral("Forelått ansvar")});
+    addFreeText(second);
     addPriorityBar(list, *bars, *state, reset, QStringLiteral("Vis kun ikke utført"), QString());
 
     state->tabs = addOrderTabs(list, kMeasureTabs);
     addDragPrompt(list, QStringLiteral("Dra og slipp tilstander fra Tabell tilstander"));
-    followNameHeading(list, j, 4);
+    followNameHeading(list, j, 2);
     auto* totals = new ui::FilterBar(context, list);
     QLabel* sum = totals->addLabel(QString());
     sum->setObjectName(QStringLiteral("sumKostnadsoverslag"));

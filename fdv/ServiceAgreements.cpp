@@ -90,10 +90,9 @@ void buildAgreementForm(ui::FormWindow& form)
     number->setReadOnly(true);
     number->setFocusPolicy(Qt::NoFocus);
 
-    QLineEdit* building = form.addEntry(QStringLiteral("Bygning nr:"), SER::BYGNING_NR);
-    form.justifyRight(building, shell::buildingNumberParts());
-    form.addLookup(building, SER::BYGNING_NR,
-                   shell::buildingNumberFormLookup(QStringLiteral("Tabell over bygninger")));
+    // The building is chosen with "..." or typed as it is: a number typed is taken without a look-up.
+    addBuildingChoice(form, form.addEntry(QStringLiteral("Bygning nr:"), SER::BYGNING_NR), SER::BYGNING_NR,
+                      QStringLiteral("Tabell over bygninger"));
     form.addLookup(form.addEntry(QString::fromUtf8("Leverandørnrummer:"), SER::LEVER_NR), SER::LEVER_NR,
                    {.table = Tables::Lever,
                     .key = LEV::LEVER_KEY1,
@@ -151,6 +150,8 @@ void buildAgreementForm(ui::FormWindow& form)
                     {.folderTip = QStringLiteral("Start Windows utforsker")});
     form.enableAfterFirstSave(documents);
     form.addRegistration();
+    if (form.saveButton())
+        form.saveButton()->setToolTip(QStringLiteral("Save Record and Close"));
     // The save button leaves the form changing the agreement it stored, and says so plainly.
     QObject::connect(&form, &ui::FormWindow::saved, &form, [self] {
         if (self && !self->saveCloses() && self->request() == ui::Change)

@@ -95,7 +95,7 @@ ui::BrowseSpec staffSpec()
     };
     desc.filterWidth = 50;
     // The filter looks in the staff record; the work area is a memo beside it.
-    desc.filterLeavesMemos = true;
+    desc.filterMemos = false;
     desc.filterClearTip = QStringLiteral("Slettfilter");
     desc.alternateRows = kEvenRows;
     desc.deleteText = QStringLiteral("&Slett");

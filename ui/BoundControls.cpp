@@ -2,6 +2,7 @@
 
 #include "ui/Entries.h"
 
+#include <QLineEdit>
 #include <QSignalBlocker>
 
 namespace eira::ui {
@@ -46,6 +47,13 @@ BoundChoice::BoundChoice(QStringList choices, Binding<QString> value, QWidget* p
         choices.prepend(all());
     addItems(choices);
     setToolTip(options_.tip);
+    if (options_.typedLength > 0) {
+        setEditable(true);
+        setInsertPolicy(QComboBox::NoInsert);
+        lineEdit()->setMaxLength(options_.typedLength);
+        tellRefusedKeys(lineEdit());
+        takeWhenLeft(lineEdit(), value_, [this] { emit accepted(currentText()); });
+    }
     showValue();
     if (options_.everyChange)
         connect(this, &QComboBox::currentTextChanged, this, [this](const QString& text) {
@@ -83,6 +91,9 @@ void BoundChoice::showValue()
     {
         const QSignalBlocker quiet(this);
         setCurrentIndex(at);
+        // A text typed into a combination box is its value, whether a choice or not.
+        if (at < 0 && isEditable())
+            setEditText(shown);
     }
     if (proposed) {
         proposing_ = true;

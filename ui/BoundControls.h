@@ -47,6 +47,9 @@ public:
         // Every change of the shown text is the value (also one a test or another control makes), not only
         // the user's choice in the list.
         bool everyChange = false;
+        // A combination box: a text of at most this many characters may be typed as well as chosen, and is
+        // the value once the user leaves it (Enter, Tab, a click elsewhere). A drop list when 0.
+        int typedLength = 0;
         QString tip = {};
     };
     BoundChoice(QStringList choices, Binding<QString> value, QWidget* parent, Options options);

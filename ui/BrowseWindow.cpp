@@ -473,7 +473,10 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
                 ? metrics.averageCharWidth()
                 : std::max(metrics.averageCharWidth(), metrics.horizontalAdvance(QLatin1Char('0')));
         int width = std::clamp(chars, 4, 36) * each + 16;
-        if (column.icon)
+        const bool lineIcons =
+            bool(column.lowerIcon) || std::any_of(column.further.begin(), column.further.end(),
+                                                  [](const ColumnLine& line) { return bool(line.icon); });
+        if (column.icon || lineIcons)
             width += table_->iconSize().isValid() ? table_->iconSize().width() + 8
                                                   : style()->pixelMetric(QStyle::PM_SmallIconSize) + 8;
         for (const QString& line : column.header.split(QLatin1Char('\n')))
@@ -1021,12 +1024,12 @@ void BrowseWindow::takeDescription()
         model_->setKey(desc_.orders[size_t(desc_.orderRule(context()))].key);
     if (!followRange_)
         model_->setRange(desc_.range ? desc_.range(context()) : QVariantList());
-    const QString filterText = filter_ ? filter_->text() : QString();
-    model_->setContains(desc_.filterLeavesMemos ? QString() : filterText);
+    const QString text = filter_ ? filter_->text() : QString();
+    model_->setContains(desc_.filterMemos ? text : QString());
     model_->setAmong(desc_.among ? desc_.among(context()) : std::nullopt);
     data::RowSet narrowing = desc_.narrow ? desc_.narrow(context()) : data::RowSet();
-    if (desc_.filterLeavesMemos && !narrowing.holding && !data::Record::clipText(filterText).isEmpty())
-        narrowing.holding = std::make_shared<const data::HeldText>(data::HeldText{filterText});
+    if (!desc_.filterMemos && !narrowing.holding && !data::Record::clipText(text).isEmpty())
+        narrowing.holding = std::make_shared<const data::HeldText>(data::HeldText{text});
     if (desc_.where) {
         const std::vector<data::Condition> where = desc_.where(context());
         narrowing.where.insert(narrowing.where.end(), where.begin(), where.end());

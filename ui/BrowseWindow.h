@@ -90,9 +90,9 @@ struct BrowseSpec {
     // Where the filter text lives beyond the window (the filter all lists share, say); the window's own when
     // unset.
     FilterBinding filterText;
-    // The list's own filter looks for its text in the row's text fields alone, as the row's record holds
-    // them: its memos, which the record does not hold, are left out. Every text, memos included, when unset.
-    bool filterLeavesMemos = false;
+    // Whether the filter text is looked for in the row's memos as well as in its fields (a register that
+    // names a memo of its own to be searched); false looks in the fields alone, each padded to its width.
+    bool filterMemos = true;
     bool inPlace = false;
     // Called with the update's request and the row in the record buffer. An id
     // that is not registered leaves the update buttons disabled.

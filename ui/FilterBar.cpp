@@ -280,6 +280,7 @@ QComboBox* FilterBar::addChoice(const QString& label, QStringList choices, Bindi
                                  .offersUnlisted = options.offersUnlisted,
                                  .proposesFirst = options.proposesFirst,
                                  .everyChange = options.everyChange,
+                                 .typedLength = options.typedLength,
                                  .tip = options.tip});
     if (!options.name.isEmpty())
         box->setObjectName(options.name);

@@ -70,6 +70,7 @@ public:
         bool proposesFirst = false;
         bool offersUnlisted = false; // see BoundChoice
         bool everyChange = false;    // see BoundChoice
+        int typedLength = 0;         // a combination box (see BoundChoice)
         QString tip = {};
         QString name = {}; // the choice's object name, for the tests that look for it
     };

@@ -24,9 +24,20 @@ Column& Column::withLine(ColumnLine line)
         lower = line.field;
         lowerCompute = std::move(line.compute);
         lowerPicture = std::move(line.picture);
+        lowerIcon = std::move(line.icon);
     } else {
         further.push_back(std::move(line));
     }
+    return *this;
+}
+
+Column& Column::withLineIcon(std::function<int(const data::Record&)> f)
+{
+    Q_ASSERT_X(hasLower(), "Column::withLineIcon", "the first line's icon is withIcon");
+    if (!further.empty())
+        further.back().icon = std::move(f);
+    else if (hasLower())
+        lowerIcon = std::move(f);
     return *this;
 }
 
@@ -444,6 +455,13 @@ QVariant KeyListModel::data(const QModelIndex& index, int role) const
             lines.push_back(lineText(r, index.row(), index.column(), line));
         return lines;
     }
+    case LineIconsRole: {
+        QVariantList out;
+        const std::vector<int>& numbers = resolved(index.row()).lineIcons[size_t(index.column())];
+        for (const int n : numbers)
+            out << (n >= 1 && n <= icons_.size() ? QVariant(icons_[n - 1]) : QVariant());
+        return out;
+    }
     case Qt::ToolTipRole: {
         // The whole text, for the list to show where the column cuts it.
         QString tip = data(index, Qt::DisplayRole).toString();
@@ -502,9 +520,19 @@ const KeyListModel::Resolved& KeyListModel::resolved(int row) const
     out.icons.resize(columns_.size());
     out.lowers.resize(columns_.size());
     out.further.resize(columns_.size());
+    out.lineIcons.resize(columns_.size());
     for (size_t c = 0; c < columns_.size(); ++c) {
         for (const ColumnLine& line : columns_[c].further)
             out.further[c].push_back(line.compute ? line.compute(r) : QVariant());
+        // Only a column whose lines show an icon has their numbers, one for each line under the first.
+        const bool lineIcons = bool(columns_[c].lowerIcon) ||
+                               std::any_of(columns_[c].further.begin(), columns_[c].further.end(),
+                                           [](const ColumnLine& line) { return bool(line.icon); });
+        if (lineIcons) {
+            out.lineIcons[c].push_back(columns_[c].lowerIcon ? columns_[c].lowerIcon(r) : 0);
+            for (const ColumnLine& line : columns_[c].further)
+                out.lineIcons[c].push_back(line.icon ? line.icon(r) : 0);
+        }
         if (columns_[c].lowerCompute)
             out.lowers[c] = columns_[c].lowerCompute(r);
         if (columns_[c].compute)

@@ -27,6 +27,8 @@ struct ColumnLine {
     data::FieldRef field = {-1, -1};
     QString picture = {};
     std::function<QVariant(const data::Record&)> compute = {};
+    // The icon before the line's text: a number of the list's own icons (BrowseSpec::icons), 0 for none.
+    std::function<int(const data::Record&)> icon = {};
 };
 
 struct Column {
@@ -49,6 +51,8 @@ struct Column {
     QString lowerPicture = {};
     // A second line the list works out from the row (a joined record's name, say).
     std::function<QVariant(const data::Record&)> lowerCompute = {};
+    // The icon before the second line's text, as ColumnLine::icon.
+    std::function<int(const data::Record&)> lowerIcon = {};
 
     // The look of this column's cells for a role (a colour, a font), ahead of the list's style; nothing
     // when it gives an invalid value. A column's own look needs no column number.
@@ -112,6 +116,9 @@ struct Column {
         plainLines = true;
         return *this;
     }
+    // An icon before the text of the line added last, as `withIcon` gives the first line's; after a line of
+    // no text, the line is the icon alone.
+    Column& withLineIcon(std::function<int(const data::Record&)> f);
     Column& computed(std::function<QVariant(const data::Record&)> f)
     {
         compute = std::move(f);
@@ -207,6 +214,9 @@ public:
     static constexpr int GroupRole = Qt::UserRole + 3;
     // Whether the lines under a cell's first are drawn in the list's text colour (Column::plainLines).
     static constexpr int PlainLinesRole = Qt::UserRole + 4;
+    // The icons of the lines under a column's first, as LinesRole has them: a QVariantList of a QIcon, or
+    // of nothing for a line without one.
+    static constexpr int LineIconsRole = Qt::UserRole + 5;
 
     KeyListModel(data::FileManager& file, std::vector<Column> columns, QObject* parent = nullptr);
 
@@ -382,6 +392,7 @@ private:
         std::vector<int> icons;
         std::vector<QVariant> lowers;
         std::vector<std::vector<QVariant>> further; // by column, then by line
+        std::vector<std::vector<int>> lineIcons;    // by column, then by line under the first
     };
     QString lineText(const data::Record& r, int row, int column, int line) const;
     const Resolved& resolved(int row) const;

@@ -2,13 +2,11 @@
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"
-#include "data/KeyText.h"
 #include "fdv/core/LeietakerFilter.h"
-
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace eira::fdv {
 
@@ -397,52 +395,35 @@ bool accountStepMatch(const QString& filter, const QString& account)
     return false;
 }
 
-QStringList buildingsOfText(data::DataLayer& layer, const QString& filter)
-{
-    if (blank(filter))
-        return {};
-    QStringList out = Leietaker_filter(layer, filter);
-    QSet<QString> seen;
-    for (const QString& n : out)
-        seen.insert(data::noCaseKey(n));
-    data::RowSet own;
-    own.key = BYG::BYGNING_KEY1;
-    own.contains = filter;
-    // Buildings that cannot be read (told) add none.
-    const auto rows = layer.file(Tables::Bygning).rows(own, {BYG::BYGNING_NR});
-    for (const QVariantList& r : rows ? *rows : std::vector<QVariantList>{}) {
-        const QString n = r.value(0).toString();
-        if (!seen.contains(data::noCaseKey(n))) {
-            seen.insert(data::noCaseKey(n));
-            out << n;
-        }
-    }
-    return out;
-}
-
-// The steps both registers share: the order's year and building filters, then the free text through the
-// storage's text index, the condition's own text "or" the buildings it reaches.
+// The steps both registers share: the order's year and building filters, then the free text. The text is
+// looked for in the row's own record, in its building's, and through the tenants of its building: the
+// record's fields, not its memos, so that a text written only in a description finds nothing.
 RegisterRead registerRead(data::DataLayer& layer, const RegisterOrder& order, const RegisterFilters& f,
-                          data::FieldRef aar, data::FieldRef bygningNr)
+                          const RegisterTable& t)
 {
     RegisterRead read;
     if (order.yearFilter && !blank(f.year))
-        read.where.push_back({aar, data::Condition::Equal, f.year});
+        read.where.push_back({t.aar, data::Condition::Equal, f.year});
     if (order.buildingFilter && !blank(f.buildingNumber))
-        read.where.push_back({bygningNr, data::Condition::Equal, f.buildingNumber});
+        read.where.push_back({t.bygningNr, data::Condition::Equal, f.buildingNumber});
     if (!blank(f.filter)) {
-        read.contains = f.filter;
+        auto held = std::make_shared<data::HeldText>();
+        held->text = f.filter;
+        held->partner = data::Join{BYG::BYGNING_KEY1, {t.bygningNr}};
+        held->byLinks = t.byBuilding;
         QVariantList buildings;
-        for (const QString& n : buildingsOfText(layer, f.filter))
+        for (const QString& n : Leietaker_filter(layer, f.filter))
             buildings << n;
-        read.among = data::AmongValues{bygningNr, buildings, true};
+        if (!buildings.isEmpty())
+            held->orMeeting = {{t.bygningNr, data::Condition::In, buildings}};
+        read.holding = std::move(held);
     }
     return read;
 }
 
 RegisterRead conditionRead(data::DataLayer& layer, const RegisterOrder& order, const RegisterFilters& f)
 {
-    RegisterRead read = registerRead(layer, order, f, TIS::AAR, TIS::BYGNING_NR);
+    RegisterRead read = registerRead(layer, order, f, {TIS::AAR, TIS::BYGNING_NR, TIS::TILSTAND_KEY3});
     if (!allOrBlank(f.ownership)) {
         data::RowSet owned;
         owned.key = BYG::BYGNING_KEY3;
@@ -471,9 +452,8 @@ data::RowSet registerRows(const RegisterOrder& order, const RegisterRead& read)
     data::RowSet rows;
     rows.key = order.key;
     rows.range = order.range;
-    rows.contains = read.contains;
-    rows.among = read.among;
     rows.where = read.where;
+    rows.holding = read.holding;
     return rows;
 }
 

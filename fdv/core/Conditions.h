@@ -9,6 +9,7 @@
 
 #include <QtGlobal>
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -196,13 +197,20 @@ private:
     QStringList refused_;
 };
 
-// What the storage narrows a register to, rows and sum alike: conditions on the row's own fields, the free
-// text, and the buildings the free text reaches (by their own texts or their tenants'), either of which lets
-// a row through.
+// What the storage narrows a register to, rows and sum alike: conditions on the row's own fields, and the
+// free text held by the row's record, by its building's, or by a tenant's with a lease object in its
+// building.
 struct RegisterRead {
     std::vector<data::Condition> where;
-    QString contains;
-    std::optional<data::AmongValues> among;
+    std::shared_ptr<const data::HeldText> holding;
+};
+
+// The fields of a register's table that its shared steps read: the year, the building, and the key that
+// leads with the building.
+struct RegisterTable {
+    data::FieldRef aar;
+    data::FieldRef bygningNr;
+    data::KeyRef byBuilding;
 };
 
 inline const QStringList kConditionTabs = {
@@ -219,14 +227,10 @@ RegisterOrder conditionOrder(int tab, const RegisterFilters& f);
 // "1432"). A blank filter passes every account.
 bool accountStepMatch(const QString& filter, const QString& account);
 
-// The buildings the free text of a register reaches: those whose own texts hold it, and those a tenant whose
-// record holds it has a lease object in (Leietaker_filter). Each once; none for a blank text.
-QStringList buildingsOfText(data::DataLayer& layer, const QString& filter);
-
-// The steps both registers begin with: the order's year and building filters, then the free text, the row's
-// own text "or" the buildings it reaches.
+// The steps both registers begin with: the order's year and building filters, then the free text in the
+// row's own record, its building's or its building's tenants' (Leietaker_filter).
 RegisterRead registerRead(data::DataLayer& layer, const RegisterOrder& order, const RegisterFilters& f,
-                          data::FieldRef aar, data::FieldRef bygningNr);
+                          const RegisterTable& table);
 // The condition register's row filter in the storage's terms, after its order's year and building filters.
 RegisterRead conditionRead(data::DataLayer& layer, const RegisterOrder& order, const RegisterFilters& f);
 // The set a register shows, for its sums: the order, its range and the row filter.

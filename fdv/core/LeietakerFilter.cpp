@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <memory>
+
 namespace eira::fdv {
 
 namespace {
@@ -22,7 +24,8 @@ QStringList Leietaker_filter(data::DataLayer& layer, const QString& filter)
         return out;
     data::RowSet matching;
     matching.key = L_T::LEIETAKER_KEY;
-    matching.contains = filter;
+    // The tenant's record, as a list tests it: its comment is no part of it.
+    matching.holding = std::make_shared<data::HeldText>(data::HeldText{filter});
     QVariantList tenants;
     QSet<QString> tenantKeys;
     // Registers that cannot be read (told) name no building: the list narrowed to them shows none.

@@ -343,7 +343,7 @@ RegisterOrder measureOrder(int tab, const RegisterFilters& f)
 
 RegisterRead measureRead(data::DataLayer& layer, const RegisterOrder& order, const RegisterFilters& f)
 {
-    RegisterRead read = registerRead(layer, order, f, TIT::AAR, TIT::BYGNING_NR);
+    RegisterRead read = registerRead(layer, order, f, {TIT::AAR, TIT::BYGNING_NR, TIT::TILTAK_KEY3});
     if (f.notDone)
         read.where.push_back({TIT::UTFORT_DATO, data::Condition::Equal, 0});
     if (f.priority != 0)

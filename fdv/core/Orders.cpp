@@ -100,6 +100,14 @@ ListRead orderListRead(OrderTab tab, const OrderFilters& filters)
     return read;
 }
 
+std::optional<QString> orderBuildingLookedUp(const QString& bygningNr)
+{
+    const QString number = bygningNr.left(9);
+    if (number.trimmed().isEmpty())
+        return std::nullopt;
+    return number.leftJustified(9) + QStringLiteral("  ");
+}
+
 CascadeCounts orderCascade(data::DataLayer& layer, const data::Record& paalegg)
 {
     CascadeCounts counts;

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <optional>
+
 namespace eira::data {
 class DataLayer;
 }
@@ -51,6 +53,10 @@ struct OrderFilters {
 // "Sortert på frist" too; "Egne pålegg" shows the user's own orders, whatever the building; "Kun ikke
 // utbedret" leaves the remedied out everywhere.
 ListRead orderListRead(OrderTab tab, const OrderFilters& filters);
+
+// The building an order's typed building number is looked up as: its number with a blank part, the part
+// being the user's own to type. None while the number is blank: nothing is looked up.
+std::optional<QString> orderBuildingLookedUp(const QString& bygningNr);
 
 // What goes with an order when it is deleted: its documents and its log entries (with theirs).
 CascadeCounts orderCascade(data::DataLayer& layer, const data::Record& paalegg);

@@ -240,15 +240,23 @@ TEST_F(AgreementsOrdersTest, DeletingAnAgreementTellsWhatGoesAndTakesIt)
     EXPECT_TRUE(storedRows(Tables::Log, LOG::LOG_KEY1).empty());
 }
 
-TEST_F(AgreementsOrdersTest, AnOrdersRoomAndObjectWaitForItsBuildingAndTheObjectIsOneInstalledThere)
+// An order's object ID is checked against the common register of objects: an ID registered there is taken
+// (wherever it is installed) with the register's designation beside it, one installed in the building but
+// not registered opens the building objects, and a choice there gives the order its ID alone, the order's
+// building and room staying as they were. Neither room nor object is entered without a building.
+TEST_F(AgreementsOrdersTest, AnOrdersObjectIdIsOneOfTheRegisterAndAChoiceGivesItsIdAlone)
 {
     addRow(Tables::Bygning, {{BYG::BYGNING_NR, "      100"}, {BYG::BYGGNAVN, "Rådhuset"}});
     addRow(Tables::Rom, {{ROM::BYGNING_NR, "      100"}, {ROM::ROM_NR, "101"}, {ROM::ROMNAVN, "Kontor"}});
-    // Installed in the building, though missing from the register of objects.
+    addRow(Tables::FDV_objekt, {{FDV::SERIENUMMER, "PUMPE-7"}, {FDV::BETEGNELSE, "Sirkulasjonspumpe"}});
+    addRow(Tables::FDV_objekt, {{FDV::SERIENUMMER, "KJEL-1"}, {FDV::BETEGNELSE, "Varmekjel"}});
     addRow(Tables::Bygning_FDV_objekt, {{B_F::BYGNING_NR, "      100"},
                                         {B_F::ROM_NR, "101"},
                                         {B_F::SERIENUMMER, "PUMPE-7"},
-                                        {B_F::BETEGNELSE, "Sirkulasjonspumpe"}});
+                                        {B_F::BETEGNELSE, "Pumpa i kjelleren"}});
+    // Installed in the building, though missing from the register of objects.
+    addRow(Tables::Bygning_FDV_objekt,
+           {{B_F::BYGNING_NR, "      100"}, {B_F::ROM_NR, "101"}, {B_F::SERIENUMMER, "VIFTE-2"}});
     addRow(Tables::Paalegg, {{P_L::PAALEGG_NR, 1}});
     ui::FormWindow* form = orderForm(stored(Tables::Paalegg, P_L::PAALEGG_KEY1));
     ASSERT_NE(form, nullptr);
@@ -259,22 +267,140 @@ TEST_F(AgreementsOrdersTest, AnOrdersRoomAndObjectWaitForItsBuildingAndTheObject
     EXPECT_TRUE(form->control(P_L::ROM_NR)->isEnabled());
     EXPECT_TRUE(form->control(P_L::SERIENUMMER)->isEnabled());
     type(form->control<QLineEdit>(P_L::ROM_NR), QStringLiteral("101"));
-    // Found among the building's objects: no list opens, and its designation stands beside it.
-    int listsOpened = 0;
-    const ui::Context::Procedure counting = [&](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
-        ++listsOpened;
-        c->answer(ui::Cancelled);
+
+    // The list of the building's objects: what it was opened on, and a choice of an object elsewhere.
+    QStringList opened;
+    const ui::Context::Procedure choosing = [&](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+        Record& b = c->record(Tables::Bygning_FDV_objekt);
+        opened << b.text(B_F::BYGNING_NR).trimmed() + QLatin1Char('/') + b.text(B_F::ROM_NR);
+        b.set(B_F::BYGNING_NR, QStringLiteral("      200"));
+        b.set(B_F::ROM_NR, QStringLiteral("202"));
+        b.set(B_F::SERIENUMMER, QStringLiteral("VIFTE-2"));
+        c->answer(ui::Completed);
         co_return;
     };
-    ui::registerProcedure(fdv::ids::BrowFDV_ObjektBygning, counting);
-    type(form->control<QLineEdit>(P_L::SERIENUMMER), QStringLiteral("PUMPE-7"));
-    settleUntil([] { return false; }, 100);
-    EXPECT_EQ(listsOpened, 0);
-    EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("betegnelse"))->text(),
-              QStringLiteral("Sirkulasjonspumpe"));
-    type(form->control<QLineEdit>(P_L::SERIENUMMER), QStringLiteral("FINNES-IKKE"));
-    settleUntil([&] { return listsOpened == 1; }, 2000);
-    EXPECT_EQ(listsOpened, 1);
+    ui::registerProcedure(fdv::ids::BrowFDV_ObjektBygning, choosing);
+    const auto designation = [&] { return form->findChild<QLabel*>(QStringLiteral("betegnelse"))->text(); };
+    const struct {
+        const char* typed;
+        int opened;       // lists opened so far
+        const char* kept; // the order's ID afterwards
+        const char* designation;
+    } cases[] = {
+        {"PUMPE-7", 0, "PUMPE-7", "Sirkulasjonspumpe"}, // the register's, not the installed object's
+        {"KJEL-1", 0, "KJEL-1", "Varmekjel"},           // registered, installed nowhere
+        {"VIFTE-2", 1, "VIFTE-2", ""},                  // installed here, not registered: chosen
+        {"", 1, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        type(form->control<QLineEdit>(P_L::SERIENUMMER), QString::fromUtf8(c.typed));
+        settleUntil([&] { return opened.size() == c.opened; }, 2000);
+        settleUntil([] { return false; }, 50);
+        EXPECT_EQ(opened.size(), c.opened);
+        EXPECT_EQ(form->record().text(P_L::SERIENUMMER), QString::fromUtf8(c.kept));
+        EXPECT_EQ(designation(), QString::fromUtf8(c.designation));
+    }
+    EXPECT_EQ(opened, QStringList{QStringLiteral("100/101")}) << "opened on the order's building and room";
+    EXPECT_EQ(form->record().text(P_L::BYGNING_NR), QStringLiteral("      100"));
+    EXPECT_EQ(form->record().text(P_L::ROM_NR), QStringLiteral("101"));
+
+    // "..." opens the same list and takes the same.
+    buttonOf(form, QStringLiteral("Tabell FDV-objekter"))->click();
+    settleUntil([&] { return opened.size() == 2; }, 2000);
+    EXPECT_EQ(form->record().text(P_L::SERIENUMMER), QStringLiteral("VIFTE-2"));
+    EXPECT_EQ(form->record().text(P_L::ROM_NR), QStringLiteral("101"));
+}
+
+// A building number typed into an order is looked up with a blank part: the part is the user's own, so a
+// part typed with a number that exists is taken as typed, and a number that does not exist opens the
+// buildings. The building chosen there is the order's whole, its part with it: taking only its number
+// would keep the part typed before beside another building's number, a building neither typed nor chosen.
+TEST_F(AgreementsOrdersTest, AnOrdersBuildingIsLookedUpByItsNumberAndAChoiceIsTakenWhole)
+{
+    addRow(Tables::Bygning, {{BYG::BYGNING_NR, "      100"}, {BYG::BYGGNAVN, "Rådhuset"}});
+    addRow(Tables::Bygning, {{BYG::BYGNING_NR, "      300 B"}, {BYG::BYGGNAVN, "Skolen, fløy B"}});
+    addRow(Tables::Paalegg, {{P_L::PAALEGG_NR, 1}});
+    QStringList opened;
+    const ui::Context::Procedure choosing = [&](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+        Record& b = c->record(Tables::Bygning);
+        opened << b.text(BYG::BYGNING_NR).trimmed();
+        b.set(BYG::BYGNING_NR, QStringLiteral("      300 B"));
+        c->answer(ui::Completed);
+        co_return;
+    };
+    ui::registerProcedure(property::ids::SelectBygninger, choosing);
+    ui::FormWindow* form = orderForm(stored(Tables::Paalegg, P_L::PAALEGG_KEY1));
+    ASSERT_NE(form, nullptr);
+    const struct {
+        const char* typed;
+        int opened;
+        const char* stored;
+    } cases[] = {
+        {"100", 0, "      100"},
+        {"100 A", 0, "      100 A"}, // the number exists: the part is taken as typed
+        {"300 B", 1, "      300 B"}, // no building 300 without a part: the list opens, and gives 300 B
+        {"400 A", 2, "      300 B"}, // the choice whole, not its number beside the part typed
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        type(form->control<QLineEdit>(P_L::BYGNING_NR), QString::fromUtf8(c.typed));
+        settleUntil([&] { return opened.size() == c.opened; }, 2000);
+        settleUntil([] { return false; }, 50);
+        EXPECT_EQ(opened.size(), c.opened);
+        EXPECT_EQ(form->record().text(P_L::BYGNING_NR), QString::fromUtf8(c.stored));
+    }
+    EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("byggnavn"))->text(), QStringLiteral("Skolen, fløy B"));
+}
+
+// The building of an agreement, a condition and a measure is chosen with "..." or typed as it is: a number
+// typed that no building has is taken without opening the buildings, and a choice is taken whole.
+TEST_F(AgreementsOrdersTest, AnAgreementsConditionsAndMeasuresBuildingIsTypedOrChosen)
+{
+    addRow(Tables::Bygning, {{BYG::BYGNING_NR, "      300 B"}, {BYG::BYGGNAVN, "Skolen, fløy B"}});
+    addRow(Tables::Serviceavtaler, {{SER::AAR, "2024"}, {SER::AVTALE_NR, 1}});
+    addRow(Tables::Tilstand, {{TIS::AAR, "2024"}, {TIS::NUMMER, 1}, {TIS::FORSLAG_ANSVAR, "Eiers FDV"}});
+    addRow(Tables::Tiltak, {{TIT::AAR, "2024"}, {TIT::NUMMER, 1}, {TIT::FORSLAG_ANSVAR, "Eiers FDV"}});
+    int opened = 0;
+    const ui::Context::Procedure choosing = [&](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+        ++opened;
+        c->record(Tables::Bygning).set(BYG::BYGNING_NR, QStringLiteral("      300 B"));
+        c->answer(ui::Completed);
+        co_return;
+    };
+    ui::registerProcedure(property::ids::SelectBygninger, choosing);
+    const struct {
+        ui::ProcedureId form;
+        const char* name;
+        data::TableRef table;
+        data::KeyRef key;
+        data::FieldRef building;
+        const char* dots;
+    } forms[] = {
+        {fdv::ids::FormServiceavtale, "FormServiceavtale", Tables::Serviceavtaler, SER::SERVICEAVTALE_KEY,
+         SER::BYGNING_NR, "Tabell over bygninger"},
+        {fdv::ids::FormTilstand, "FormTilstand", Tables::Tilstand, TIS::TILSTAND_KEY1, TIS::BYGNING_NR,
+         "Tabell bygninger"},
+        {fdv::ids::FormTiltak, "FormTiltak", Tables::Tiltak, TIT::TILTAK_KEY1, TIT::BYGNING_NR,
+         "Tabell bygninger"},
+    };
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.name);
+        opened = 0;
+        ui::FormWindow* form =
+            callForm(f.form, QString::fromLatin1(f.name), ui::Change, stored(f.table, f.key));
+        ASSERT_NE(form, nullptr);
+        type(form->control<QLineEdit>(f.building), QStringLiteral("999 X"));
+        settleUntil([] { return false; }, 100);
+        EXPECT_EQ(opened, 0);
+        EXPECT_EQ(form->record().text(f.building), QStringLiteral("      999 X"));
+        buttonOf(form, QString::fromUtf8(f.dots))->click();
+        settleUntil([&] { return opened == 1; }, 2000);
+        EXPECT_EQ(form->record().text(f.building), QStringLiteral("      300 B"));
+        EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("byggnavn"))->text(),
+                  QStringLiteral("Skolen, fløy B"));
+        closeWindows();
+    }
 }
 
 TEST_F(AgreementsOrdersTest, TheOrderFormSetsItsDatesAndIdentsAndAsksItsRights)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -230,12 +232,19 @@ TEST_F(CodeTablesTest, BuildingTypesShowBlankAmountsAndAreEditedInTheirForm)
     addRow(Tables::NS3457, {{NS3::BYGNINGSTYPE, "111"},
                             {NS3::BESKRIVELSE, "Enebolig"},
                             {NS3::INVESTERINGSKOSTNAD, 0},
-                            {NS3::FDV_KOSTNAD, 250}});
+                            {NS3::FDV_KOSTNAD, 250},
+                            {NS3::KOMMENTAR, "Tall fra 2019"}});
     addRow(Tables::I_Type, {{I_T::INDEKS_TYPE, "KPI"}, {I_T::BETEGNELSE, "Konsumprisindeks"}});
     ui::BrowseWindow* list = callList(fdv::ids::BrowNS3457, "BrowNS3457");
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(column(list, 2), QStringList{""}) << "an amount of 0 is blank";
     EXPECT_EQ(column(list, 3), QStringList{"250"});
+    // The free text is looked for in the building type's record, not in its comment.
+    for (const auto& [word, rows] : {std::pair{"enebolig", 1}, std::pair{"tall fra", 0}, std::pair{"", 1}}) {
+        list->filterEdit()->setText(QString::fromUtf8(word));
+        QTest::keyClick(list->filterEdit(), Qt::Key_Return);
+        EXPECT_EQ(list->model().rowCount(), rows) << word;
+    }
 
     ui::FormWindow* form = callForm(fdv::FormNS3457, "FormNS3457", ui::Change,
                                     storedRows(Tables::NS3457, NS3::NS3457_KEY).front());

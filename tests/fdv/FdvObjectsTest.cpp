@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -127,6 +129,44 @@ TEST_F(FdvObjectsTest, TheBuildingObjectsFilterAndOrderAsTheirTabsSay)
         // The building tab names its object for the ID tab: put the intended one back.
         shell::glo().Serienummer = QString::fromUtf8(c.serial);
         EXPECT_EQ(reload().join(" ").toStdString(), c.shown.join(" ").toStdString()) << c.name;
+    }
+}
+
+// The free text of both object lists is looked for in the object's record: a word that only its description,
+// its instruction or its comment holds lists nothing.
+TEST_F(FdvObjectsTest, TheObjectListsLookForTheirFreeTextInTheRecordNotInItsMemos)
+{
+    addRow(Tables::FDV_objekt, {{FDV::SERIENUMMER, "PUMPE"},
+                                {FDV::BETEGNELSE, "Sirkulasjonspumpe"},
+                                {FDV::BESKRIVELSE, "Rustfritt stål"},
+                                {FDV::VEDLIKEHOLDSINSTRUKS, "Smøres årlig"}});
+    addRow(Tables::Bygning_FDV_objekt, {{B_F::BYGNING_NR, "        100"},
+                                        {B_F::SERIENUMMER, "PUMPE"},
+                                        {B_F::BETEGNELSE, "Sirkulasjonspumpe"},
+                                        {B_F::BESKRIVELSE, "Rustfritt stål"},
+                                        {B_F::VEDLIKEHOLDSINSTRUKS, "Smøres årlig"},
+                                        {B_F::KOMMENTAR, "Lekker litt"}});
+    shell::glo().Filter = QString();
+    shell::glo().Bygning_nr = QString();
+    shell::glo().Serienummer = QString();
+    shell::glo().Konto = QString();
+    const struct {
+        const char* word;
+        int rows;
+    } cases[] = {{"sirkulasjon", 1}, {"rustfritt", 0}, {"SMØRES", 0}, {"lekker", 0}, {"", 1}};
+    for (const auto& [id, name] : {std::pair{fdv::ids::BrowFDV_Objekt, "BrowFDV_Objekt"},
+                                   std::pair{fdv::ids::BrowFDV_ObjektBygning, "BrowFDV_ObjektBygning"}}) {
+        SCOPED_TRACE(name);
+        ui::BrowseWindow* list = callList(id, QString::fromLatin1(name));
+        ASSERT_NE(list, nullptr);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.word);
+            list->filterEdit()->setText(QString::fromUtf8(c.word));
+            QTest::keyClick(list->filterEdit(), Qt::Key_Return);
+            settleUntil([&] { return list->model().rowCount() == c.rows; });
+            EXPECT_EQ(list->model().rowCount(), c.rows);
+        }
+        closeWindows();
     }
 }
 

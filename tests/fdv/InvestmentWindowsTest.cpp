@@ -205,6 +205,30 @@ TEST_F(InvestmentWindowsTest, RunNeedsTheFormsRights)
     EXPECT_FALSE(w->okButton()->isEnabled());
 }
 
+// A year written short compares, as a text, before the investments' years and computes as a year long
+// past: written down to it, every investment would get a book value above its amount. The run refuses it
+// and writes nothing, and the window stays for the year to be mended.
+TEST_F(InvestmentWindowsTest, RunRefusesAYearOfFewerThanFourDigits)
+{
+    investment(kBuilding, "2019", 1000, 3);
+    const qint64 booked =
+        storedRows(Tables::Investeringer, INV::INVESTERINGER_KEY).front().number(INV::BOKFORT_BELOP);
+    std::optional<int> count;
+    quint8 answer = 0;
+    fdv::DepreciationWindow* w = callRun(kBuilding, &count, &answer);
+    ASSERT_NE(w, nullptr);
+    test::typeInto(w->yearEntry(), "202");
+    press(w, "&OK");
+    ASSERT_FALSE(messages.asked().isEmpty());
+    EXPECT_EQ(messages.last().text, "Året skrives med fire sifre.");
+    EXPECT_FALSE(count.has_value());
+    EXPECT_TRUE(writtenDown("202").isEmpty());
+    EXPECT_EQ(storedRows(Tables::Investeringer, INV::INVESTERINGER_KEY).front().number(INV::BOKFORT_BELOP),
+              booked);
+    press(w, "&Avbryt");
+    ASSERT_TRUE(test::settleUntil([&] { return count.has_value(); }));
+}
+
 // "&Avbryt" while the run works stops it, and nothing it wrote is kept.
 TEST_F(InvestmentWindowsTest, CancelDuringTheRunKeepsNothing)
 {

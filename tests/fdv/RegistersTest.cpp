@@ -3,6 +3,7 @@
 #include "fdv/core/Conditions.h"
 #include "fdv/core/FdvProcedureIds.h"
 #include "lease/core/LeaseProcedureIds.h"
+#include "platform/core/DayNumber.h"
 #include "property/core/PropertyProcedureIds.h"
 #include "tests/support/TypedKeys.h"
 #include "ui/ListDrops.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QBrush>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -49,6 +51,7 @@ protected:
                                   {TIS::NUMMER, 2},
                                   {TIS::KORT_BESKRIVELSE, QStringLiteral("Sprekk i mur")},
                                   {TIS::LEIETAKER_NR, QStringLiteral("L1")},
+                                  {TIS::VURDERES_FRIST, platform::todayDayNumber()},
                                   {TIS::PRIORITET, 3},
                                   {TIS::OVERSLAG_KOSTNADER, 1'500'000'000LL}});
         addRow(Tables::Tilstand,
@@ -120,19 +123,41 @@ TEST_F(RegistersTest, TheConditionsOfTheYearWithTheirSumColoursAndTabs)
     EXPECT_EQ(list->model().index(0, estimates).data(Qt::DisplayRole).toString().trimmed(), "1500000000");
     const QModelIndex first = list->model().index(0, 0);
     EXPECT_EQ(first.data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 128, 128));
-    EXPECT_EQ(list->model().index(1, 3).data(Qt::BackgroundRole).value<QBrush>().color(),
+    EXPECT_EQ(list->model().index(1, 2).data(Qt::BackgroundRole).value<QBrush>().color(),
               QColor(128, 255, 128));
-    EXPECT_EQ(list->model().index(0, 3).data(Qt::DisplayRole).toString(), "") << "no tenant and no property";
-    EXPECT_EQ(list->model().index(0, 3).data(ui::KeyListModel::LinesRole).toStringList().value(0),
+    EXPECT_EQ(list->model().index(0, 2).data(Qt::DisplayRole).toString(), "") << "no tenant and no property";
+    EXPECT_EQ(list->model().index(0, 2).data(ui::KeyListModel::LinesRole).toStringList().value(0),
               "Rådhuset");
+    // The first group's four lines: the number with its state, the deadline's icon alone, the assessor and
+    // the priority; the deadline's icon stands on its own line (an assessment due today, not assessed).
+    EXPECT_EQ(list->model().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
+              "Nummer\nFrist dato\nVurderes av\nPrioritet");
+    EXPECT_EQ(list->model().index(1, 0).data(ui::KeyListModel::LinesRole).toStringList(),
+              (QStringList{"", "", "3"}));
+    EXPECT_TRUE(list->model().index(1, 0).data(Qt::DecorationRole).isValid()) << "the state";
+    const QVariantList lineIcons = list->model().index(1, 0).data(ui::KeyListModel::LineIconsRole).toList();
+    ASSERT_EQ(lineIcons.size(), 3);
+    EXPECT_TRUE(lineIcons[0].isValid()) << "the deadline";
+    EXPECT_FALSE(lineIcons[1].isValid());
+    EXPECT_FALSE(list->model().index(0, 0).data(ui::KeyListModel::LineIconsRole).toList().value(0).isValid())
+        << "no deadline";
     EXPECT_EQ(list->table()->palette().color(QPalette::AlternateBase), QColor(225, 255, 225));
     // The heading of the names follows the highlighted row.
     EXPECT_TRUE(
-        list->model().headerData(3, Qt::Horizontal, Qt::DisplayRole).toString().startsWith("Eiendomsnavn\n"));
+        list->model().headerData(2, Qt::Horizontal, Qt::DisplayRole).toString().startsWith("Eiendomsnavn\n"));
     list->setCurrentRow(1);
-    EXPECT_EQ(list->model().index(1, 3).data().toString(), "Fjordkraft AS");
-    EXPECT_EQ(list->model().headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(),
+    EXPECT_EQ(list->model().index(1, 2).data().toString(), "Fjordkraft AS");
+    EXPECT_EQ(list->model().headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(),
               "Leietaker\nByggnavn\nRomnavn\nBetegnelse FDV-objekt");
+
+    // "Forslag ansvar": its three choices, or a responsibility typed.
+    auto* responsibility = list->findChild<QComboBox*>(QStringLiteral("ansvar"));
+    ASSERT_NE(responsibility, nullptr);
+    EXPECT_TRUE(responsibility->isEditable());
+    QStringList choices;
+    for (int i = 0; i < responsibility->count(); ++i)
+        choices << responsibility->itemText(i);
+    EXPECT_EQ(choices, (QStringList{"Eiers FDV", "Leietakers FDV", "Investering"}));
 
     QTabBar* tabs = list->findChild<QTabBar*>(QStringLiteral("sortering"));
     ASSERT_NE(tabs, nullptr);
@@ -238,6 +263,12 @@ TEST_F(RegistersTest, DisponibeltIsTheApprovedAmountLessTheListedEstimates)
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->windowTitle(), "Tiltak");
     EXPECT_EQ(column(list, 0), QStringList{"6000"});
+    // The state before the number and the warning before the deadline, each on its line of the first group:
+    // a measure with an account and no deadline shows no warning.
+    const QVariantList lineIcons = list->model().index(0, 0).data(ui::KeyListModel::LineIconsRole).toList();
+    ASSERT_EQ(lineIcons.size(), 3);
+    EXPECT_TRUE(lineIcons[0].isValid());
+    EXPECT_FALSE(lineIcons[1].isValid());
     EXPECT_EQ(labelText(list, "sumKostnadsoverslag"), "Sum kostnadsoverslag: 1500");
     QLabel* available = list->findChild<QLabel*>(QStringLiteral("disponibelt"));
     ASSERT_NE(available, nullptr);
@@ -338,10 +369,7 @@ TEST_F(RegistersTest, TheFreeTextListsTheRowsItsSumCounts)
         SCOPED_TRACE(c.list);
         ui::BrowseWindow* list = callList(c.id, QString::fromLatin1(c.list));
         ASSERT_NE(list, nullptr);
-        QLineEdit* filter = nullptr;
-        for (QLabel* label : list->findChildren<QLabel*>())
-            if (label->text() == QStringLiteral("Filter:"))
-                filter = qobject_cast<QLineEdit*>(label->buddy());
+        QLineEdit* filter = list->findChild<QLineEdit*>(QStringLiteral("filter"));
         ASSERT_NE(filter, nullptr);
         filter->setText(QStringLiteral("Lekkasje"));
         QTest::keyClick(filter, Qt::Key_Return);

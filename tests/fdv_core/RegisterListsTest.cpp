@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 using namespace eira::fdv;
 using namespace eira::data;
@@ -76,11 +77,12 @@ protected:
         QString ansvar = {};
         qint32 utfort = 0;
         qint64 overslag = 0;
+        QString memo = {}; // the description of the condition it stands for
     };
     // The fields of a row's table that Row fills, in its order.
     struct Fields {
         TableRef table;
-        FieldRef aar, nummer, bygningNr, beskrivelse, prioritet, konto, ansvar, utfort, overslag;
+        FieldRef aar, nummer, bygningNr, beskrivelse, prioritet, konto, ansvar, utfort, overslag, memo;
     };
     void store(const Fields& f, const Row& r)
     {
@@ -95,19 +97,21 @@ protected:
         t.set(f.ansvar, r.ansvar);
         t.set(f.utfort, r.utfort);
         t.set(f.overslag, r.overslag);
+        t.set(f.memo, r.memo);
         ASSERT_EQ(layer.file(f.table).insert(), Result::Ok);
     }
     void condition(const Row& r)
     {
         store({Tables::Tilstand, TIS::AAR, TIS::NUMMER, TIS::BYGNING_NR, TIS::KORT_BESKRIVELSE,
                TIS::PRIORITET, TIS::KONTO_NS3454, TIS::FORSLAG_ANSVAR, TIS::UTFORT_DATO,
-               TIS::OVERSLAG_KOSTNADER},
+               TIS::OVERSLAG_KOSTNADER, TIS::BESKRIVELSE_TILSTAND},
               r);
     }
     void measure(const Row& r)
     {
         store({Tables::Tiltak, TIT::AAR, TIT::NUMMER, TIT::BYGNING_NR, TIT::KORT_BESKRIVELSE, TIT::PRIORITET,
-               TIT::KONTO, TIT::FORSLAG_ANSVAR, TIT::UTFORT_DATO, TIT::OVERSLAG_KOSTNADER},
+               TIT::KONTO, TIT::FORSLAG_ANSVAR, TIT::UTFORT_DATO, TIT::OVERSLAG_KOSTNADER,
+               TIT::BESKRIVELSE_TILSTAND},
               r);
     }
 
@@ -431,6 +435,80 @@ TEST_F(RegisterListsTest, LeietakerFilterNamesTheBuildingsOfTheTenantsThatMatch)
     EXPECT_EQ(conditions(f), (QList<int>{3})) << "the building's text";
 }
 
+// The free text is looked for in the row's record, its building's and the records of its building's tenants,
+// each without its memos: a word that only a description or a comment holds lists nothing and adds nothing
+// to the sum, in both registers.
+TEST_F(RegisterListsTest, TheFreeTextLooksInTheRecordsAndNotInTheirMemos)
+{
+    Record& b = layer.record(Tables::Bygning);
+    b.clear();
+    b.set(BYG::BYGNING_NR, " 100");
+    b.set(BYG::BYGGNAVN, "Rådhuset");
+    b.set(BYG::KOMMENTAR, "Asbest i kjelleren");
+    ASSERT_EQ(layer.file(Tables::Bygning).insert(), Result::Ok);
+    building(" 200", "Lageret");
+    tenantIn("L1", "Fjordkraft AS", " 100", 1);
+    Record& t = layer.record(Tables::Leietakere);
+    t.clear();
+    t.set(L_T::LEIETAKER_NR, "L1");
+    ASSERT_EQ(layer.file(Tables::Leietakere).fetch(L_T::LEIETAKER_KEY), Result::Ok);
+    t.set(L_T::KOMMENTAR, "Radon målt");
+    ASSERT_EQ(layer.file(Tables::Leietakere).update(), Result::Ok);
+    condition({.aar = "2024", .nummer = 1, .bygningNr = " 100", .overslag = 100, .memo = "Sopp i taket"});
+    condition({.aar = "2024", .nummer = 2, .bygningNr = " 200", .beskrivelse = "Sopp", .overslag = 20});
+    measure({.aar = "2024", .nummer = 1, .bygningNr = " 100", .overslag = 100, .memo = "Sopp i taket"});
+    measure({.aar = "2024", .nummer = 2, .bygningNr = " 200", .beskrivelse = "Sopp", .overslag = 20});
+
+    const struct {
+        const char* filter;
+        QList<int> rows;
+        qint64 sum;
+    } cases[] = {
+        {"sopp", {2}, 20},        // the first only in its description
+        {"asbest", {}, 0},        // only in the building's comment
+        {"radon", {}, 0},         // only in the tenant's comment
+        {"rådhuset", {1}, 100},   // the building's record
+        {"FJORDKRAFT", {1}, 100}, // a tenant's record
+        {"sopp i taket", {}, 0},  // words that only a description holds together
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        RegisterFilters f = withYear("2024");
+        f.filter = QString::fromUtf8(c.filter);
+        EXPECT_EQ(conditions(f), c.rows);
+        EXPECT_EQ(measures(f), c.rows);
+        const RegisterOrder order = conditionOrder(0, f);
+        EXPECT_EQ(registerSum(layer.file(Tables::Tilstand),
+                              registerRows(order, conditionRead(layer, order, f)), TIS::OVERSLAG_KOSTNADER),
+                  c.sum);
+        const RegisterOrder measureTab = measureOrder(0, f);
+        EXPECT_EQ(registerSum(layer.file(Tables::Tiltak),
+                              registerRows(measureTab, measureRead(layer, measureTab, f)),
+                              TIT::OVERSLAG_KOSTNADER),
+                  c.sum);
+    }
+}
+
+// The rows a free text reaches by the buildings worked out for it are asked afresh when those buildings
+// change, though no station wrote anything in between: the storage keeps what it found for a text only as
+// long as it is asked the same.
+TEST_F(RegisterListsTest, TheBuildingsATextReachesAreAskedAfreshWhenTheyChange)
+{
+    condition({"2024", 1, " 100", "Tak"});
+    condition({"2024", 2, " 200", "Vegg"});
+    const RegisterOrder order = conditionOrder(0, withYear("2024"));
+    for (const auto& [building, rows] : {std::pair{" 100", QList<int>{1}}, std::pair{" 200", QList<int>{2}},
+                                         std::pair{" 100", QList<int>{1}}}) {
+        RegisterRead read;
+        read.holding = std::make_shared<HeldText>(
+            HeldText{"ingen slik",
+                     std::nullopt,
+                     {-1, -1},
+                     {{TIS::BYGNING_NR, Condition::In, QVariantList{QString::fromLatin1(building)}}}});
+        EXPECT_EQ(shown(Tables::Tilstand, TIS::NUMMER, order, read), rows) << building;
+    }
+}
+
 TEST_F(RegisterListsTest, TheConditionsRowFilterStepsAndTheirSum)
 {
     building(" 100", "Rådhuset", "Eie");
@@ -482,8 +560,8 @@ TEST_F(RegisterListsTest, TheConditionsRowFilterStepsAndTheirSum)
     EXPECT_EQ(shown(Tables::Tilstand, TIS::NUMMER, conditionOrder(0, withYear("2024")), wide),
               (QList<int>{2}));
     wide.where.clear();
-    wide.contains = "gulv";
-    wide.among = AmongValues{TIS::BYGNING_NR, many, true};
+    wide.holding = std::make_shared<HeldText>(
+        HeldText{"gulv", std::nullopt, {-1, -1}, {{TIS::BYGNING_NR, Condition::In, many}}});
     EXPECT_EQ(shown(Tables::Tilstand, TIS::NUMMER, conditionOrder(0, withYear("2024")), wide),
               (QList<int>{2, 3}));
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -111,6 +112,45 @@ TEST(BoundControlsTest, ADropListStoresEveryChangeOnlyWhenAskedTo)
     EXPECT_EQ(accepted.first().first().toString(), "Leid");
     emit byUser.activated(1);
     EXPECT_EQ(chosen.value, "Leid");
+}
+
+// A combination box takes a choice as a drop list does, and a text typed into it when it is left: one among
+// the choices or not, blank too, never longer than it may be. A value held that no choice is shows as it is.
+TEST(BoundControlsTest, ACombinationBoxTakesAChoiceOrWhatIsTypedWhenItIsLeft)
+{
+    QWidget window;
+    Shared<QString> held{"Annet"};
+    BoundChoice box({"Eiers FDV", "Investering"}, held.binding(), &window, {.typedLength = 20});
+    QSignalSpy accepted(&box, &BoundChoice::accepted);
+    ASSERT_TRUE(box.isEditable());
+    EXPECT_EQ(box.currentText(), "Annet");
+    EXPECT_EQ(box.count(), 2) << "a value typed is no new choice";
+    EXPECT_EQ(box.lineEdit()->maxLength(), 20);
+
+    const struct {
+        const char* typed;
+        const char* stored;
+        int accepted;
+    } cases[] = {
+        {"Investering", "Investering", 1},
+        {"Investering", "Investering", 1}, // left as it was: nothing told
+        {"Egen tekst", "Egen tekst", 2},
+        {"", "", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        box.lineEdit()->setText(QString::fromUtf8(c.typed));
+        emit box.lineEdit()->editingFinished();
+        EXPECT_EQ(held.value, QString::fromUtf8(c.stored));
+        EXPECT_EQ(accepted.count(), c.accepted);
+        EXPECT_EQ(box.count(), 2);
+    }
+    box.setCurrentIndex(0); // chosen in the list
+    emit box.activated(0);
+    EXPECT_EQ(held.value, "Eiers FDV");
+    held.value = "Leietakers FDV";
+    box.showValue();
+    EXPECT_EQ(box.currentText(), "Leietakers FDV");
 }
 
 TEST(BoundControlsTest, AShortEntryStoresWhatItIsLeftWithAndSaysSoOnlyWhenTheValueChanged)
