@@ -1,15 +1,17 @@
 // Speed of the buildings register window over a large dataset: 100,000
-// buildings with 1,000,000 rooms. Opening the window, a filter word typed and
-// the first page shown with the three area totals over the whole filtered
-// range, and the rooms tab of a building of 10,000 rooms with its let-state
-// icons and totals; the filter step against the same work as plain SQLite
-// statements over the same file, walking the program's own indexes with its
-// key collations.
+// buildings with 1,000,000 rooms, every second building with a comment that
+// names the rare word (which the list's free text does not look in). Opening
+// the window, a filter word typed and the first page shown with the three area
+// totals over the whole filtered range, and the rooms tab of a building of
+// 10,000 rooms with its let-state icons and totals; the filter step against the
+// same work as plain SQLite statements over the same file, walking the
+// program's own indexes with its key collations.
 #include "bench/BenchRead.h"
 #include "bench/KeptDataset.h"
 #include "bench/PlainSqlite.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
+#include "data/RowSet.h"
 #include "platform/core/ScriptedMessageBox.h"
 #include "property/BuildingsWindow.h"
 #include "shell/Globals.h"
@@ -29,6 +31,8 @@
 
 #include <sqlite3.h>
 
+#include <memory>
+
 using namespace eira;
 
 namespace {
@@ -47,7 +51,8 @@ QString buildingNr(int i)
 // The dataset is written afresh into a temporary directory, or kept in the
 // benchmark's own folder under EIRA_BENCH_DIR and written there only once.
 struct Dataset : bench::KeptDataset {
-    Dataset() : KeptDataset(QStringLiteral("buildings-list"))
+    // Kept apart from the rows of the benchmark's earlier version, which had no comments.
+    Dataset() : KeptDataset(QStringLiteral("buildings-list-commented"))
     {
         if (QFile::exists(database()) &&
             eira::bench::readValue(context()->data().file(Tables::Rom).count(ROM::ROM_KEY1)) == kRooms)
@@ -64,6 +69,8 @@ struct Dataset : bench::KeptDataset {
             byg.record().set(BYG::ADRESSE1, i % 100 == 0 ? QStringLiteral("Fjellveien %1").arg(i % 97)
                                                          : QStringLiteral("Storgata %1").arg(i % 997));
             byg.record().set(BYG::EIERFORHOLD, i % 3 ? QStringLiteral("Eid") : QStringLiteral("Leid"));
+            if (i % 2)
+                byg.record().set(BYG::KOMMENTAR, QStringLiteral("Befart sammen med naboen i Fjellveien"));
             byg.record().set(BYG::BRUTTOAREAL, 100.0 + i % 50);
             byg.record().set(BYG::BRK_AREAL, 90.0 + i % 40);
             byg.record().set(BYG::OPPVARMET_AREAL, 80.0 + i % 30);
@@ -182,7 +189,8 @@ void TypeCommonWordsInTurn(benchmark::State& state)
 }
 BENCHMARK(TypeCommonWordsInTurn)->Unit(benchmark::kMillisecond);
 
-// The same filter step on the buildings list alone, without the tabs that follow its first row.
+// The same filter step on the buildings list alone, without the tabs that follow its first row: the word
+// looked for in the buildings' fields, as the list's free text looks for it.
 void FilterTheListOnly(benchmark::State& state)
 {
     Dataset& d = dataset();
@@ -192,23 +200,23 @@ void FilterTheListOnly(benchmark::State& state)
     data::FileManager& file = w->context().data().file(Tables::Bygning);
     int n = 0;
     for (auto _ : state) {
-        list->model().setContains(n++ % 2 ? QString::fromLatin1(kWord)
-                                          : QString::fromLatin1(kWord).toUpper());
+        data::RowSet narrowing;
+        narrowing.holding = std::make_shared<const data::HeldText>(
+            data::HeldText{n++ % 2 ? QString::fromLatin1(kWord) : QString::fromLatin1(kWord).toUpper()});
+        list->model().setNarrowing(std::move(narrowing));
         list->model().reload();
-        data::RowSet rows;
-        rows.key = list->model().key();
-        rows.contains = list->model().contains();
         benchmark::DoNotOptimize(
-            file.sums(rows, {{BYG::BRUTTOAREAL}, {BYG::BRK_AREAL}, {BYG::OPPVARMET_AREAL}}));
+            file.sums(list->rowsRead(), {{BYG::BRUTTOAREAL}, {BYG::BRK_AREAL}, {BYG::OPPVARMET_AREAL}}));
     }
     delete w;
 }
 BENCHMARK(FilterTheListOnly)->Unit(benchmark::kMillisecond);
 
-// The yardstick of the list's filter step: the first 50 buildings in number order whose texts hold the word
-// and the three sums over all of them, as two plain statements over the same file with the program's key
-// collations. The page walks the key's index and tests each row against the rows' stored text index, as
-// the program's page does; the sums join the index's rows to the table's. Every column of the page copied.
+// The yardstick of the list's filter step: the first 50 buildings in number order whose fields hold the
+// word and the three sums over all of them, as two plain statements over the same file with the program's
+// key collations. The page walks the key's index and tests each row against the rows' stored text index of
+// their fields, as the program's page does; the sums join the index's rows to the table's. Every column of
+// the page copied.
 void PlainFilterStatements(benchmark::State& state, const char* word)
 {
     Dataset& d = dataset();
@@ -225,7 +233,7 @@ void PlainFilterStatements(benchmark::State& state, const char* word)
             "SELECT total(BRUTTOAREAL), total(BRK_AREAL), total(OPPVARMET_AREAL) FROM Bygning__fritekst "
             "JOIN Bygning ON _rid = Bygning__fritekst.rowid WHERE Bygning__fritekst MATCH ?1 AND %1")
             .arg(key));
-    eira::bench::PlainSqlite::bindPhrase({rows, totals}, word);
+    eira::bench::PlainSqlite::bindFieldsPhrase({rows, totals}, word);
     int shown = 0;
     for (auto _ : state) {
         shown = eira::bench::PlainSqlite::copyRows(rows);

@@ -172,10 +172,13 @@ void PlainFilterStep(benchmark::State& state)
     Dataset& d = manyBuildings(count, true);
     const TableSql& sql = *StorageAccess::sql(d.layer->file(Tables::Bygning));
     const TableSql::KeySql& key = sql.key(BYG::BYGNING_KEY1.key);
-    const QByteArray search = QStringLiteral("SELECT id FROM %1.%2 WHERE instr(c0, ?1) > 0")
-                                  .arg(TableSql::quote(sql.schema()),
-                                       TableSql::quote(sql.textIndexName() + QStringLiteral("_content")))
-                                  .toUtf8();
+    // The index keeps the record's fields and its memos in columns of their own; the set's text looks in
+    // both.
+    const QByteArray search =
+        QStringLiteral("SELECT id FROM %1.%2 WHERE instr(c0, ?1) > 0 OR instr(c1, ?1) > 0")
+            .arg(TableSql::quote(sql.schema()),
+                 TableSql::quote(sql.textIndexName() + QStringLiteral("_content")))
+            .toUtf8();
     const QByteArray page = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND found(_rid) ORDER BY %4 LIMIT 50")
                                 .arg(sql.selectList(), sql.qualified(), key.filter, key.orderAsc)
                                 .toUtf8();

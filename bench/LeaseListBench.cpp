@@ -514,10 +514,10 @@ void PlainLeasesOfAType(benchmark::State& state)
 BENCHMARK(PlainLeasesOfAType)->Unit(benchmark::kMillisecond);
 
 // The window opened on every lease, as the program's is before the word is typed, then the leases that
-// hold the word, or whose tenant does, found as the program finds them: through each table's stored text
-// index, each row found tested against its texts as a list tests them, and the leases of the tenants
-// found through the leases' key on the tenant; kept in a table of the connection's own for the page and
-// the totals to read.
+// hold the word, or whose tenant does, found as the program finds them: through the fields' column of each
+// table's stored text index, where a word without blanks stands exactly where a list's test finds it, and
+// the leases of the tenants found through the leases' key on the tenant; kept in a table of the
+// connection's own for the page and the totals to read.
 void PlainAWordInTheTenantsAddresses(benchmark::State& state)
 {
     const Shown program = shownWith("Alle", "Alle", 0, kWord);
@@ -526,22 +526,15 @@ void PlainAWordInTheTenantsAddresses(benchmark::State& state)
     sqlite3_stmt* clear = p.prepare(QStringLiteral("DELETE FROM temp.found"));
     sqlite3_stmt* own = p.prepare(
         QStringLiteral("INSERT OR IGNORE INTO temp.found (id) SELECT _rid FROM Leieavtale WHERE _rid IN "
-                       "(SELECT rowid FROM Leieavtale__fritekst WHERE Leieavtale__fritekst MATCH ?1) "
-                       "AND instr(%1, ?2) > 0")
-            .arg(bench::PlainSqlite::listImage(Tables::Leieavtale)));
+                       "(SELECT rowid FROM Leieavtale__fritekst WHERE Leieavtale__fritekst MATCH ?1)"));
     sqlite3_stmt* ofTenants =
         p.prepare(QStringLiteral(
                       "INSERT OR IGNORE INTO temp.found (id) SELECT _rid FROM Leieavtale WHERE LEIETAKER_NR "
                       "COLLATE NO_NOCASE IN (SELECT LEIETAKER_NR FROM Leietakere WHERE _rid IN (SELECT rowid "
-                      "FROM Leietakere__fritekst WHERE Leietakere__fritekst MATCH ?1) AND instr(%1, ?2) > 0) "
-                      "AND %2")
-                      .arg(bench::PlainSqlite::listImage(Tables::Leietakere),
-                           p.db.filterOf("Leieavtale__LEIEAVTALE_KEY1")),
+                      "FROM Leietakere__fritekst WHERE Leietakere__fritekst MATCH ?1)) AND %1")
+                      .arg(p.db.filterOf("Leieavtale__LEIEAVTALE_KEY1")),
                   {"Leieavtale__LEIEAVTALE_KEY1"});
-    const QByteArray word = QByteArray(kWord).toUpper();
-    bench::PlainSqlite::bindPhrase({own, ofTenants}, kWord);
-    for (sqlite3_stmt* st : {own, ofTenants})
-        sqlite3_bind_text(st, 2, word.constData(), -1, SQLITE_STATIC);
+    bench::PlainSqlite::bindFieldsPhrase({own, ofTenants}, kWord);
     const auto [allRows, allSums] = p.listing(QStringLiteral("1"));
     const auto [rows, sums] = p.listing(QStringLiteral("a._rid IN (SELECT id FROM temp.found)"), false);
     for (sqlite3_stmt* st : {clear, own, ofTenants}) {

@@ -172,6 +172,14 @@ public:
         for (sqlite3_stmt* st : statements)
             sqlite3_bind_text(st, 1, phrase.constData(), int(phrase.size()), SQLITE_TRANSIENT);
     }
+    // The same phrase looked for in the index's column of the record's fields alone, as a list's free text
+    // looks for it: a word without blanks is found there exactly where the list's test finds it.
+    static void bindFieldsPhrase(std::initializer_list<sqlite3_stmt*> statements, const char* word)
+    {
+        const QByteArray phrase = QByteArray("tekst : \"") + QByteArray(word).toUpper() + QByteArray("\"");
+        for (sqlite3_stmt* st : statements)
+            sqlite3_bind_text(st, 1, phrase.constData(), int(phrase.size()), SQLITE_TRANSIENT);
+    }
 
     // A set of values bound to a statement's parameter as one JSON array, for `IN (SELECT value FROM
     // json_each(?))`: the values a report's rows named, read in one statement.

@@ -3,15 +3,14 @@
 // description. Each list opened, each of its tabs shown, a word typed that only one tenant's name holds and
 // one that only the descriptions hold (which a list's free text does not look in), each step showing its
 // first page with the sum of the estimates (and "Disponibelt" of the measures); the filter step against the
-// same work as plain SQLite statements over the same file: the word found through the stored text indexes
-// and each row found tested in its record's fields, the tenant's buildings joined, the year's rows walked
+// same work as plain SQLite statements over the same file: the word found in the fields' column of the
+// stored text indexes, the tenant's buildings joined, the year's rows walked
 // through the program's own key index with its key collations, one SUM.
 #include "bench/BenchRead.h"
 #include "bench/KeptDataset.h"
 #include "bench/PlainSqlite.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
-#include "data/catalogue/Catalogue.h"
 #include "fdv/Registers.h"
 #include "fdv/core/Conditions.h"
 #include "fdv/core/Measures.h"
@@ -246,25 +245,12 @@ BENCHMARK(TypeAWord)
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
-// The test of the list's free text on a table's row in plain SQL: its text fields end to end, each padded to
-// its width, memos left out, holding the word bound as ?2.
-QString holdsOf(data::TableRef table, const QString& alias = {})
-{
-    QStringList args;
-    for (const data::FieldDef& f : data::Catalogue::instance().table(table.id).fields)
-        if (!f.isGroup() && f.isText() && f.type != data::FieldType::Memo)
-            for (int e = 0; e < f.dim; ++e)
-                args << QString::number(f.textWidth())
-                     << (alias.isEmpty() ? QString() : alias + QLatin1Char('.')) +
-                            (f.dim == 1 ? f.name : QStringLiteral("%1_%2").arg(f.name).arg(e + 1));
-    return QStringLiteral("eira_holds(?2, %1)").arg(args.join(QStringLiteral(", ")));
-}
-
 // The yardstick: the same work as plain statements over the same file with the program's key collations:
 // the rows of the year (and, for the measures, of the budget account the list opens with) walked in the
-// key's order through its index, a row taken when its record holds the word (found through the rows' stored
-// text index and tested in the record's fields) or when it stands in a building that a tenant whose record
-// holds the word leases in, or whose own record holds it; the first 50 of them with every column copied, and
+// key's order through its index, a row taken when its record holds the word (found in the fields' column of
+// the rows' stored text index, which for a word without blanks is the whole test) or when it stands in a
+// building that a tenant whose record holds the word leases in, or whose own record holds it; the first 50
+// of them with every column copied, and
 // the sum of their estimates (the measures' through the index of year and account, as the program's, and
 // the budget line for "Disponibelt").
 void PlainStatements(benchmark::State& state)
@@ -282,20 +268,17 @@ void PlainStatements(benchmark::State& state)
             "t.LEIETAKER_NR AND %1 JOIN Leieavtale_bygning b ON b.AAR COLLATE NO_NOCASE = a.AAR AND "
             "b.AVTALE_NR = "
             "a.AVTALE_NR AND %2 WHERE t._rid IN (SELECT rowid FROM Leietakere__fritekst WHERE "
-            "Leietakere__fritekst "
-            "MATCH ?1) AND %4 UNION SELECT BYGNING_NR FROM Bygning WHERE %3 AND _rid IN (SELECT rowid FROM "
-            "Bygning__fritekst WHERE Bygning__fritekst MATCH ?1) AND %5")
+            "Leietakere__fritekst MATCH ?1) UNION SELECT BYGNING_NR FROM Bygning WHERE %3 AND _rid IN "
+            "(SELECT rowid FROM Bygning__fritekst WHERE Bygning__fritekst MATCH ?1)")
             .arg(db.filterOf("Leieavtale__LEIEAVTALE_KEY1", QStringLiteral("a")),
                  db.filterOf("Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY", QStringLiteral("b")),
-                 db.filterOf("Bygning__BYGNING_KEY1"), holdsOf(Tables::Leietakere, QStringLiteral("t")),
-                 holdsOf(Tables::Bygning));
+                 db.filterOf("Bygning__BYGNING_KEY1"));
     const QString account = measures ? QStringLiteral(" AND KONTO COLLATE NO_NOCASE = '6000'") : QString();
     const QString where =
-        QStringLiteral("AAR COLLATE NO_NOCASE = '2024' AND %1%2 AND ((%5_rid IN (SELECT rowid FROM "
-                       "%3__fritekst WHERE %3__fritekst MATCH ?1) AND %6) OR BYGNING_NR COLLATE NO_NOCASE "
-                       "IN (%4))")
+        QStringLiteral("AAR COLLATE NO_NOCASE = '2024' AND %1%2 AND (%5_rid IN (SELECT rowid FROM "
+                       "%3__fritekst WHERE %3__fritekst MATCH ?1) OR BYGNING_NR COLLATE NO_NOCASE IN (%4))")
             .arg(db.filterOf(keyName.constData()), account, table, buildings)
-            .arg(QStringLiteral("%1"), holdsOf(measures ? Tables::Tiltak : Tables::Tilstand));
+            .arg(QStringLiteral("%1"));
     sqlite3_stmt* rows = db.prepare(
         QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY AAR COLLATE NO_NOCASE, NUMMER, _rid LIMIT 50")
             .arg(table, where.arg(QStringLiteral("+"))),
@@ -313,10 +296,7 @@ void PlainStatements(benchmark::State& state)
                        .arg(db.filterOf("Budsjett_aar__BUDSJETT_AAR_KEY")),
                    {"Budsjett_aar__BUDSJETT_AAR_KEY"});
     const char* word = wordOf(state.range(1));
-    eira::bench::PlainSqlite::bindPhrase({rows, total}, word);
-    const QByteArray upper = QByteArray(word).toUpper();
-    for (sqlite3_stmt* st : {rows, total})
-        sqlite3_bind_text(st, 2, upper.constData(), int(upper.size()), SQLITE_TRANSIENT);
+    eira::bench::PlainSqlite::bindFieldsPhrase({rows, total}, word);
     int found = 0;
     for (auto _ : state) {
         found = eira::bench::PlainSqlite::copyRows(rows);

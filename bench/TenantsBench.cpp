@@ -292,28 +292,24 @@ void bindValue(sqlite3_stmt* st, int parameter, const Plain::Value& v)
 }
 
 // The tenant window's reads as plain statements: the first page of the tenants in their key order (with a
-// word, those whose texts hold it, found through the stored text index and each tested against its texts
-// as the list tests them, its comment left out), and, as the "Avtaler" tab follows the first tenant
-// whether shown or not, that tenant's first page of leases, the lease objects of its first lease and
-// their leased area summed (the lease totals are summed only while the tab is shown).
+// word, those whose fields hold it, found in the fields' column of the stored text index, which for a word
+// without blanks is the list's whole test, the comment left out), and, as the "Avtaler" tab follows the
+// first tenant whether shown or not, that tenant's first page of leases, the lease objects of its first
+// lease and their leased area summed (the lease totals are summed only while the tab is shown).
 class PlainTenantWindow {
 public:
     PlainTenantWindow(Plain& db, const char* word)
     {
         const QString tenantWhere =
             word ? QStringLiteral("WHERE +_rid IN (SELECT rowid FROM Leietakere__fritekst WHERE "
-                                  "Leietakere__fritekst MATCH ?1) AND instr(%1, ?2) > 0")
-                       .arg(Plain::listImage(Tables::Leietakere))
+                                  "Leietakere__fritekst MATCH ?1)")
                  : QString();
         tenants_ = db.prepare(
             QStringLiteral("SELECT * FROM Leietakere %1 ORDER BY LEIETAKER_NR COLLATE NO_CASE, _rid LIMIT 50")
                 .arg(tenantWhere),
             {"Leietakere__LEIETAKER_KEY"});
-        if (word) {
-            Plain::bindPhrase({tenants_}, word);
-            upperWord_ = QByteArray(word).toUpper();
-            bench::bindText(tenants_, 2, upperWord_);
-        }
+        if (word)
+            Plain::bindFieldsPhrase({tenants_}, word);
         leases_ = db.prepare(QStringLiteral("SELECT * FROM Leieavtale WHERE LEIETAKER_NR COLLATE NO_NOCASE = "
                                             "?1 AND %1 ORDER BY LEIETAKER_NR COLLATE NO_NOCASE, AAR COLLATE "
                                             "NO_NOCASE, AVTALE_NR, _rid LIMIT 50")
@@ -374,7 +370,6 @@ private:
     static size_t column(sqlite3_stmt* st, const char* name) { return size_t(columnOf(st, name)); }
     static void bind(sqlite3_stmt* st, int parameter, const Plain::Value& v) { bindValue(st, parameter, v); }
 
-    QByteArray upperWord_;
     bench::PlainStatement tenants_, leases_, objects_, objectSum_;
     size_t tenantNr_ = 0, leaseYear_ = 0, leaseNr_ = 0;
 };
@@ -553,10 +548,11 @@ BENCHMARK(PlainLeasesOfABigTenant)->Unit(benchmark::kMillisecond);
 
 // The active leases of the type at the date whose own texts or whose tenant's texts hold the word: the
 // first page in the leases' key order with the tenants' names, and the count, area and rent totals. The
-// leases holding the word are found as the program finds them: their own through their stored text index,
-// their tenants' through the tenants' and then the leases' key on the tenant, each row found tested against
-// its texts as the list tests them; kept in a table of the connection's own, found once, as the program
-// keeps the rows it found for a word while no station writes and reads them again from there.
+// leases holding the word are found as the program finds them: their own through the fields' column of their
+// stored text index, their tenants' through the tenants' and then the leases' key on the tenant, a word
+// without blanks found there exactly as the list tests the rows; kept in a table of the connection's own,
+// found once, as the program keeps the rows it found for a word while no station writes and reads them
+// again from there.
 // What the lease selection shows: its leases and its totals.
 struct SelectionShown {
     std::vector<QString> leases;
@@ -583,24 +579,17 @@ void PlainSelectActiveLeasesOfATypeByAWord(benchmark::State& state, const char* 
     Plain db(dataset().database());
     db.exec("CREATE TEMP TABLE IF NOT EXISTS found (id INTEGER PRIMARY KEY)");
     bench::PlainStatement clear = db.prepare("DELETE FROM temp.found");
-    bench::PlainStatement own = db.prepare(
-        QStringLiteral(
-            "INSERT OR IGNORE INTO temp.found (id) SELECT _rid FROM Leieavtale WHERE _rid IN (SELECT "
-            "rowid FROM Leieavtale__fritekst WHERE Leieavtale__fritekst MATCH ?1) AND instr(%1, "
-            "?2) > 0")
-            .arg(Plain::listImage(Tables::Leieavtale)));
+    bench::PlainStatement own = db.prepare(QStringLiteral(
+        "INSERT OR IGNORE INTO temp.found (id) SELECT _rid FROM Leieavtale WHERE _rid IN (SELECT "
+        "rowid FROM Leieavtale__fritekst WHERE Leieavtale__fritekst MATCH ?1)"));
     bench::PlainStatement ofTenants = db.prepare(
         QStringLiteral(
             "INSERT OR IGNORE INTO temp.found (id) SELECT l._rid FROM Leietakere w JOIN Leieavtale l "
             "ON l.LEIETAKER_NR COLLATE NO_NOCASE = w.LEIETAKER_NR AND %1 WHERE w._rid IN (SELECT "
-            "rowid FROM Leietakere__fritekst WHERE Leietakere__fritekst MATCH ?1) AND instr(%2, ?2) > 0")
-            .arg(db.filterOf("Leieavtale__LEIEAVTALE_KEY1", QStringLiteral("l")),
-                 Plain::listImage(Tables::Leietakere, QStringLiteral("w."))),
+            "rowid FROM Leietakere__fritekst WHERE Leietakere__fritekst MATCH ?1)")
+            .arg(db.filterOf("Leieavtale__LEIEAVTALE_KEY1", QStringLiteral("l"))),
         {"Leieavtale__LEIEAVTALE_KEY1"});
-    Plain::bindPhrase({own, ofTenants}, word);
-    const QByteArray upper = QByteArray(word).toUpper();
-    for (sqlite3_stmt* st : {static_cast<sqlite3_stmt*>(own), static_cast<sqlite3_stmt*>(ofTenants)})
-        bench::bindText(st, 2, upper);
+    Plain::bindFieldsPhrase({own, ofTenants}, word);
     for (sqlite3_stmt* st : {static_cast<sqlite3_stmt*>(clear), static_cast<sqlite3_stmt*>(own),
                              static_cast<sqlite3_stmt*>(ofTenants)})
         bench::written(st);

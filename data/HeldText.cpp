@@ -3,10 +3,15 @@
 // so that a filter step's pages, counts and sums read the rows found rather than every row.
 #include "data/DataLayer.h"
 #include "data/FileManager.h"
+#include "data/Record.h"
+#include "data/RowSet.h"
 #include "data/Storage.h"
+#include "data/TableSql.h"
 #include "data/sqlite/Collation.h"
 
 #include <QCryptographicHash>
+
+#include <algorithm>
 
 #include <sqlite3.h>
 
@@ -37,18 +42,46 @@ QString listHolds(const TableSql& sql, const QString& prefix)
     return QStringLiteral("%1(?, %2)").arg(QLatin1String(sqlite::kHolds), args.join(QStringLiteral(", ")));
 }
 
-// The rows of one table that hold the text: those the stored text index finds, where it has one, tested
-// exactly. With more text fields than a function takes, the test includes the memos.
+// A phrase as the stored text index's query takes it.
+QString quotedPhrase(QString phrase)
+{
+    return QLatin1Char('"') + phrase.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+// The query of the stored text index for the phrases of a text, each looked for in the record's fields alone.
+QString fieldsQuery(const QStringList& phrases)
+{
+    QStringList parts;
+    for (const QString& phrase : phrases)
+        parts << QLatin1String(TableSql::kFieldsColumn) + QStringLiteral(" : ") + quotedPhrase(phrase);
+    return parts.join(QStringLiteral(" AND "));
+}
+
+// Whether the rows the stored index finds for a text are those that hold it. The index holds each field's
+// text with the blanks at its end made one line break: a text without blanks and line breaks stands there
+// exactly where it stands in the fields padded to their widths. Another is looked for by its parts, and
+// each row found tested.
+bool foundExactly(const QString& text)
+{
+    return !text.contains(QLatin1Char(' ')) && !text.contains(QLatin1Char('\n'));
+}
+
+// The rows of one table that hold the text: those the stored text index finds in their fields, where it
+// has one, tested where the index alone does not tell. With more text fields than a function takes, the
+// test includes the memos.
 QString holdingRows(const TableSql& sql, const QString& text, const QString& query, QVariantList& binds)
 {
     QStringList where;
-    if (sql.textIndexed() && !query.isEmpty()) {
+    const bool indexed = sql.textIndexed() && !query.isEmpty();
+    if (indexed) {
         where << sql.textCondition();
         binds << query;
     }
-    const QString exact = listHolds(sql, QString());
-    where << (exact.isEmpty() ? sql.holdsCondition() : exact);
-    binds << text;
+    if (!indexed || !foundExactly(text)) {
+        const QString exact = listHolds(sql, QString());
+        where << (exact.isEmpty() ? sql.holdsCondition() : exact);
+        binds << text;
+    }
     return QStringLiteral("SELECT _rid FROM %1 WHERE %2")
         .arg(sql.qualified(), where.join(QStringLiteral(" AND ")));
 }
@@ -71,6 +104,27 @@ QString waysAsked(const std::vector<std::pair<QString, QVariantList>>& ways)
 
 } // namespace
 
+bool holdsListText(const Record& record, const QString& text)
+{
+    const QString wanted = Record::clipText(text).toUpper();
+    if (wanted.isEmpty())
+        return true;
+    if (containsIsListText(record.table()))
+        return record.textImage().toUpper().contains(wanted);
+    Record fields = record;
+    const TableDef& table = record.table();
+    for (size_t f = 0; f < table.fields.size(); ++f)
+        if (table.fields[f].type == FieldType::Memo)
+            fields.set(FieldRef{table.id, int(f)}, QString());
+    return fields.textImage().toUpper().contains(wanted);
+}
+
+bool containsIsListText(const TableDef& table)
+{
+    return std::none_of(table.fields.begin(), table.fields.end(),
+                        [](const FieldDef& f) { return f.type == FieldType::Memo; });
+}
+
 QStringList FileManager::textIndexPhrases(const QString& text)
 {
     QStringList phrases;
@@ -84,8 +138,7 @@ QString FileManager::textIndexQuery(const QString& text)
 {
     QStringList phrases = textIndexPhrases(text);
     for (QString& phrase : phrases)
-        phrase =
-            QLatin1Char('"') + phrase.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+        phrase = quotedPhrase(phrase);
     return phrases.join(QStringLiteral(" AND "));
 }
 
@@ -120,7 +173,20 @@ QString FileManager::heldCondition(const TableSql& sql, const HeldText& held, QV
                                    bool inKeyOrder) const
 {
     const QString text = Record::clipText(held.text).toUpper();
-    const QString query = textIndexQuery(text);
+    const QStringList phrases = textIndexPhrases(text);
+    const QString query = fieldsQuery(phrases);
+    // The table's own rows alone, that its stored index finds by itself: asked of the index as the storage's
+    // own free text asks it, the rows of a text in most rows kept for the page, the counts and the sums of
+    // the step, without a table of rows found.
+    if (!held.partner && held.orMeeting.empty() && sql.textIndexed() && !query.isEmpty() &&
+        foundExactly(text)) {
+        QString found = layer_.storage().matchedRows(sql, query, phrases, true);
+        if (found.isEmpty()) {
+            found = sql.textCondition();
+            binds << query;
+        }
+        return inKeyOrder ? QLatin1Char('+') + found : found;
+    }
     // Each a select of the rows that hold it one way, with its values.
     std::vector<std::pair<QString, QVariantList>> ways(1);
     ways[0].first = holdingRows(sql, text, query, ways[0].second);

@@ -52,7 +52,9 @@ struct HeldText;
 struct RowSet {
     KeyRef key{-1, -1};
     QVariantList range = {};
-    QString contains = {}; // the free-text filter: rows whose text holds it, letter case aside
+    // The free text of a register that looks in its memos too: rows whose text, memos included, holds it,
+    // letter case aside. A list's own free text, which looks in the fields alone, is `holding`.
+    QString contains = {};
     std::optional<AmongValues> among = std::nullopt;
     std::vector<Condition> where = {};
     // Clauses of which each holds: at least one condition of each (an empty clause holds for no row).
@@ -141,5 +143,14 @@ struct HeldText {
     KeyRef byLinks{-1, -1};
     std::vector<Condition> orMeeting = {};
 };
+
+// Whether a record the program holds holds a free text as HeldText tests a stored row: the text without its
+// trailing blanks, letter case aside, in the record's text fields end to end, memos left out.
+bool holdsListText(const Record& record, const QString& text);
+
+// Whether the free text of a set (`contains`), which looks in the memos too, finds in a table's rows just
+// what a list's free text (HeldText) finds in their fields: when the table has no memos. Its own way through
+// the stored text index then serves a list as well.
+bool containsIsListText(const TableDef& table);
 
 } // namespace eira::data

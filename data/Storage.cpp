@@ -399,12 +399,14 @@ std::optional<qint64> Storage::fileVersionAsLastRead(const QString& schema)
     return qint64(qint32(quint32(count) + measured->offset)); // as the version is told, a signed count
 }
 
-QString Storage::matchedRows(const TableSql& sql, const QString& query, const QStringList& phrases)
+QString Storage::matchedRows(const TableSql& sql, const QString& query, const QStringList& phrases,
+                             bool fieldsAlone)
 {
     if (matchedFailed_ || depth_ != 0 || connection_->inTransaction())
         return {};
     try {
-        auto slot = matchedAt_.find(sql.qualified());
+        const QString slotName = sql.qualified() + (fieldsAlone ? QStringLiteral("|fields") : QString());
+        auto slot = matchedAt_.find(slotName);
         if (slot == matchedAt_.end()) {
             // Made once a connection: the function reads this storage's searches, and lives as long.
             if (matched_.empty() &&
@@ -412,7 +414,7 @@ QString Storage::matchedRows(const TableSql& sql, const QString& query, const QS
                                            matchedFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
                 throw sqlite::SqliteError(sqlite3_extended_errcode(connection_->handle()),
                                           QString::fromUtf8(sqlite3_errmsg(connection_->handle())));
-            slot = matchedAt_.emplace(sql.qualified(), matched_.size()).first;
+            slot = matchedAt_.emplace(slotName, matched_.size()).first;
             matched_.emplace_back();
         }
         const QString condition =
@@ -431,14 +433,18 @@ QString Storage::matchedRows(const TableSql& sql, const QString& query, const QS
         // its own, finds the same rows in half the time. A look at its first rows tells which it is.
         const QString texts = QStringLiteral("%1.%2").arg(TableSql::quote(sql.schema()),
                                                           TableSql::quote(sql.textIndexName() + "_content"));
+        // The fields' texts are its first column, the memos' its second; each phrase of the query is found in
+        // either, as the index finds it.
         QStringList holds;
         for (qsizetype i = 1; i <= phrases.size(); ++i)
-            holds << QStringLiteral("instr(c0, ?%1) > 0").arg(i);
+            holds << (fieldsAlone ? QStringLiteral("instr(c0, ?%1) > 0")
+                                  : QStringLiteral("(instr(c0, ?%1) > 0 OR instr(c1, ?%1) > 0)"))
+                         .arg(i);
         const QString holdsAll = holds.join(QStringLiteral(" AND "));
-        sqlite::Statement& sample =
-            prepare(QStringLiteral("SELECT count(*), coalesce(sum(%1), 0) FROM (SELECT c0 FROM %2 LIMIT %3)")
-                        .arg(holdsAll, texts)
-                        .arg(kSampleRows));
+        sqlite::Statement& sample = prepare(
+            QStringLiteral("SELECT count(*), coalesce(sum(%1), 0) FROM (SELECT c0, c1 FROM %2 LIMIT %3)")
+                .arg(holdsAll, texts)
+                .arg(kSampleRows));
         for (qsizetype i = 0; i < phrases.size(); ++i)
             sample.bind(int(i) + 1, phrases[i]);
         const bool sampled = sample.step();

@@ -90,8 +90,10 @@ public:
     // file: the page, the counts and the sums of one filter step share one search of the index. Empty
     // inside a transaction, whose rollback could bring back rows that the search did not find, and
     // where the connection cannot keep them: the caller then searches the index itself.
-    // The phrases are the query's, as they stand in the texts.
-    QString matchedRows(const TableSql& sql, const QString& query, const QStringList& phrases);
+    // The phrases are the query's, as they stand in the texts; `fieldsAlone` for a query that looks in the
+    // record's fields alone (a list's free text), kept apart from one that looks in the memos too.
+    QString matchedRows(const TableSql& sql, const QString& query, const QStringList& phrases,
+                        bool fieldsAlone = false);
 
     // Rows followed by a window that holds one of them (a form's record), and which of their versions this
     // connection wrote itself: a window told from them that a change since it read its row was its own (made

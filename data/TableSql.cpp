@@ -219,9 +219,13 @@ QString TableSql::widthsAndColumns(const QString& prefix) const
     return args.join(QStringLiteral(", "));
 }
 
-QString TableSql::textImage(const QString& prefix) const
+QString TableSql::textImage(const QString& prefix, bool memos) const
 {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(sqlite::kText), widthsAndColumns(prefix));
+    QStringList args;
+    for (qsizetype i = 0; i < textColumns_.size(); ++i)
+        if ((textWidths_[i] == QLatin1String("0")) == memos)
+            args << textWidths_[i] << prefix + textColumns_[i];
+    return QStringLiteral("%1(%2)").arg(QLatin1String(sqlite::kText), args.join(QStringLiteral(", ")));
 }
 
 QStringList TableSql::textIndexSql() const
@@ -230,12 +234,16 @@ QStringList TableSql::textIndexSql() const
         return {};
     // The triggers live in the file, so every station's writes keep the index current, whichever
     // program version or connection made them. Trigram tokens match any part of a word; the texts are
-    // upper-cased before they are stored, as the filter's text is.
+    // upper-cased before they are stored, as the filter's text is. The record's fields and its memos are
+    // columns of their own: a list's free text looks in the fields alone, and finds them there without a
+    // test of the row (see kFieldsColumn).
     const QString index = quoteName(textIndexName());
     const QString table = quoteName(table_.storageName());
     const QString trigger = QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1.%2 %3 ON %4 %5BEGIN %6 END");
-    const QString insert = QStringLiteral("INSERT INTO %1 (rowid, tekst) VALUES (new._rid, %2);")
-                               .arg(index, textImage(QStringLiteral("new.")));
+    const QString insert =
+        QStringLiteral("INSERT INTO %1 (rowid, %2, %3) VALUES (new._rid, %4, %5);")
+            .arg(index, QLatin1String(kFieldsColumn), QLatin1String(kMemosColumn),
+                 textImage(QStringLiteral("new."), false), textImage(QStringLiteral("new."), true));
     const QString remove = QStringLiteral("DELETE FROM %1 WHERE rowid = old._rid;").arg(index);
     QStringList changed;
     for (const QString& column : textColumns_)
@@ -249,8 +257,9 @@ QStringList TableSql::textIndexSql() const
     const QString texts = quoteName(textIndexName() + QStringLiteral("_content"));
     const QString guard = QStringLiteral("SELECT %1();").arg(QLatin1String(sqlite::kText));
     return {
-        QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS %1.%2 USING fts5(tekst, tokenize = %3)")
-            .arg(schema, index, QLatin1String(kTokenizer)),
+        QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS %1.%2 USING fts5(%3, %4, tokenize = %5)")
+            .arg(schema, index, QLatin1String(kFieldsColumn), QLatin1String(kMemosColumn),
+                 QLatin1String(kTokenizer)),
         trigger.arg(schema, quoteName(names[3]), QStringLiteral("BEFORE INSERT"), texts, QString(), guard),
         trigger.arg(schema, quoteName(names[4]), QStringLiteral("BEFORE UPDATE"), texts, QString(), guard),
         trigger.arg(schema, quoteName(names[5]), QStringLiteral("BEFORE DELETE"), texts, QString(), guard),
@@ -268,7 +277,9 @@ QStringList TableSql::textTriggerNames() const
     // Named after what the index holds: a program that lays the texts out otherwise (a text field
     // added, a width changed) finds other names, and makes the index afresh. So does a file from before
     // the guards of the index's texts, which mends what a write to the index made without them broke.
-    const QByteArray layout = (textImage(QString()) + QLatin1String(kTokenizer)).toUtf8();
+    const QByteArray layout = (textImage(QString(), false) + QLatin1Char('|') + textImage(QString(), true) +
+                               QLatin1String(kTokenizer))
+                                  .toUtf8();
     const QString signature =
         QString::fromLatin1(QCryptographicHash::hash(layout, QCryptographicHash::Sha1).toHex().left(8));
     const QString name = textIndexName();
@@ -282,8 +293,10 @@ QStringList TableSql::textTriggerNames() const
 
 QString TableSql::textFillSql() const
 {
-    return QStringLiteral("INSERT INTO %1.%2 (rowid, tekst) SELECT _rid, %3 FROM %4")
-        .arg(quoteName(schema_), quoteName(textIndexName()), textImage(QString()), qualified_);
+    return QStringLiteral("INSERT INTO %1.%2 (rowid, %3, %4) SELECT _rid, %5, %6 FROM %7")
+        .arg(quoteName(schema_), quoteName(textIndexName()), QLatin1String(kFieldsColumn),
+             QLatin1String(kMemosColumn), textImage(QString(), false), textImage(QString(), true),
+             qualified_);
 }
 
 } // namespace eira::data

@@ -47,6 +47,11 @@ public:
     // superset of those that holdsCondition() keeps), and the statements that create the index with the
     // triggers that keep it current on every write, and fill it from the rows already stored.
     bool textIndexed() const { return !textCondition_.isEmpty(); }
+    // The index's columns: the record's text fields, and its memos. A phrase of the query put after
+    // "tekst : " is looked for in the fields alone; the stored texts are the columns c0 and c1 of the table
+    // the index keeps them in.
+    static constexpr const char* kFieldsColumn = "tekst";
+    static constexpr const char* kMemosColumn = "notat";
     void dropTextIndex() { textCondition_.clear(); }
     const QString& textCondition() const { return textCondition_; }
     QString textIndexName() const;
@@ -77,8 +82,8 @@ private:
     QStringList textWidths_;  // the width of each, 0 for a memo
     // "width, <prefix>column, …" over the text columns, as eira_holds and eira_text take them.
     QString widthsAndColumns(const QString& prefix) const;
-    // eira_text over the text columns, each named with the prefix ("new." in a trigger).
-    QString textImage(const QString& prefix) const;
+    // eira_text over the text fields or over the memos, each named with the prefix ("new." in a trigger).
+    QString textImage(const QString& prefix, bool memos) const;
     std::vector<int> fieldOfSlot_;
 
 public:

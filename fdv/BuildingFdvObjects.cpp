@@ -126,8 +126,6 @@ public:
                        {QStringLiteral("Sortert på objekt ID"), B_F::FDV_OBJEKT_KEY2}};
         desc.filterText = shell::sharedFilter();
         desc.filterWidth = 100;
-        // The object's record, not its description, instruction or comment.
-        desc.filterMemos = false;
         desc.columns = {
             ui::shown(B_F::BYGNING_NR, QStringLiteral("Bygning nr\nRom nr")).withLower(B_F::ROM_NR),
             ui::shown(B_F::SERIENUMMER, QStringLiteral("Objekt ID\nBetegnelse"), QStringLiteral("@s30"))

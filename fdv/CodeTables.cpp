@@ -135,7 +135,6 @@ QCoro::Task<> BrowNS3457(std::shared_ptr<ui::Context> context)
         ui::shown(NS3::INVESTERINGSKOSTNAD, QStringLiteral("Inv.kostnad"), ui::pictures::perSquareMetre),
         ui::shown(NS3::FDV_KOSTNAD, QStringLiteral("FDV kostnad"), ui::pictures::perSquareMetre)};
     desc.filterWidth = 100;
-    desc.filterMemos = false; // the building type's record, not its comment
     desc.form = FormNS3457;
     co_await ui::browse(std::move(context), std::move(desc));
 }

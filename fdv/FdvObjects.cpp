@@ -71,8 +71,6 @@ public:
             c.editable = false;
         desc.range = [this](ui::Context&) { return part_.isEmpty() ? QVariantList{} : QVariantList{part_}; };
         desc.filterText = {[this] { return filter_; }, [this](const QString& t) { filter_ = t; }};
-        // The object's record, not its description or instruction.
-        desc.filterMemos = false;
         desc.form = ui::Callee(FormFDV_objekt);
         desc.filters = {
             ui::filterChoice(

@@ -289,6 +289,8 @@ ui::BrowseWindow* newOrdersWindow(std::shared_ptr<ui::Context> context)
     desc.range = [read](ui::Context&) { return read().range; };
     desc.where = [read](ui::Context&) { return read().where; };
     desc.filterText = shell::sharedFilter();
+    // A word of the order's description finds the order, as a word of its record does.
+    desc.filterMemos = true;
     const ui::RowJoin building(Tables::Bygning, BYG::BYGNING_KEY1, {P_L::BYGNING_NR});
     const ui::RowJoin room(Tables::Rom, ROM::ROM_KEY1, {P_L::BYGNING_NR, P_L::ROM_NR});
     const ui::RowJoin object(Tables::Bygning_FDV_objekt, B_F::FDV_OBJEKT_KEY1,

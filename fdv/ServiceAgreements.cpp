@@ -209,6 +209,8 @@ ui::BrowseWindow* newServiceAgreementsWindow(std::shared_ptr<ui::Context> contex
     desc.where = [read](ui::Context&) { return read().where; };
     desc.filterText = shell::sharedFilter();
     desc.filterWidth = 100;
+    // A word of the agreement's comment finds the agreement, as a word of its record does.
+    desc.filterMemos = true;
     const ui::RowJoin supplier(Tables::Lever, LEV::LEVER_KEY1, {SER::LEVER_NR});
     desc.joins = {supplier};
     desc.columns = {

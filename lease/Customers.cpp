@@ -55,7 +55,8 @@ QCoro::Task<> customerList(std::shared_ptr<ui::Context> context, bool updates)
         // The department is the grey lower line of the customer's row.
         desc.columns = {ui::shown(KUN::KUNDE_NR, QStringLiteral("Kunde nr."), QStringLiteral("@s15")),
                         ui::shown(KUN::NAVN, QStringLiteral("Kunde/Avdeling"), QStringLiteral("@s50"))
-                            .withLower(KUN::AVDELING, QStringLiteral("@s50"))};
+                            .withLower(KUN::AVDELING, QStringLiteral("@s50"))
+                            .withGreyLines()};
         desc.form = FormKunde;
         // The filter is the one all lists share: the list opens with the text last typed into any of them.
         desc.filterText = shell::sharedFilter();

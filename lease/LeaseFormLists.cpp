@@ -67,7 +67,8 @@ ui::BrowseSpec leaseObjectsSpec(data::DataLayer& layer)
                  ui::shown(L_B::DEL_BETEGNELSE, QStringLiteral("Objekt\nBetegnelse"), QStringLiteral("@s40"))
                      .computed([text](const Record& o) { return QVariant(text(o).object); })
                      .withLower([text](const Record& o) { return QVariant(text(o).description); },
-                                QStringLiteral("@s60")),
+                                QStringLiteral("@s60"))
+                     .withGreyLines(),
                  ui::shown(L_B::LEIET_AREAL, QStringLiteral("Leid areal"), pictures::area)};
     s.form = ids::FormLeieObjekt;
     s.deleteText = QStringLiteral("&Slette");

@@ -46,8 +46,6 @@ QCoro::Task<> SelectLeietakere(std::shared_ptr<ui::Context> context)
                     ui::shown(L_T::EMAIL, QStringLiteral("Email"), QStringLiteral("@s200"))};
     desc.filterText = shell::sharedFilter();
     desc.selectAlways = true;
-    // The storage finds the text in the comment too, which the tenant lists leave out.
-    desc.rule = [](const Record& t) { return holdsListText(t, glo().Filter.text()); };
     desc.form = FormLeietakere;
     desc.deleteText = QStringLiteral("&Slett");
     const QString start = context->record(Tables::Leietakere).text(L_T::LEIETAKER_NR);
@@ -203,17 +201,20 @@ QCoro::Task<> SelectLeietaker_bygning(std::shared_ptr<ui::Context> context)
     };
     desc.columns = {
         ui::shown(L_B::BYGNING_NR, QStringLiteral("Bygning nr\nLeietaker nr"))
-            .withLower(tenantField(L_T::LEIETAKER_NR), QStringLiteral("@s15")),
+            .withLower(tenantField(L_T::LEIETAKER_NR), QStringLiteral("@s15"))
+            .withGreyLines(),
         ui::shown(L_B::DEL, QStringLiteral("Del")),
         ui::shown(L_B::DEL_BETEGNELSE, QStringLiteral("Byggnavn\nNavn leietaker"), QStringLiteral("@s30"))
             .computed([joined](const Record& o) -> QVariant {
                 const Joined j = joined(o);
                 return j.building ? j.building->value(BYG::BYGGNAVN) : QVariant();
             })
-            .withLower(tenantField(L_T::NAVN), QStringLiteral("@s30")),
+            .withLower(tenantField(L_T::NAVN), QStringLiteral("@s30"))
+            .withGreyLines(),
         ui::shown(L_B::DEL_BETEGNELSE, QStringLiteral("Telefon\nTelefax"), QStringLiteral("@s11"))
             .computed(tenantField(L_T::TELEFON))
-            .withLower(tenantField(L_T::TELEFAX), QStringLiteral("@s11"))};
+            .withLower(tenantField(L_T::TELEFAX), QStringLiteral("@s11"))
+            .withGreyLines()};
     desc.filterEntry = false;
     desc.selectAlways = true;
     desc.loadOnOpen = false;

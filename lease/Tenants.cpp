@@ -202,8 +202,6 @@ TenantsWindow::TenantsWindow(std::shared_ptr<ui::Context> ctx)
     // The filter is the window's own, blank at start.
     tenants.filterText = {[this] { return filter_; }, [this](const QString& t) { filter_ = t; }};
     tenants.filterWidth = 200;
-    // The storage finds the text in the comment too, which the tenant list leaves out.
-    tenants.rule = [this](const Record& t) { return holdsListText(t, filter_); };
     ui::SheetPage* master = setMaster(QStringLiteral("Leietakere"), std::move(tenants));
     ui::BrowseWindow* list = master->list();
     list->addMailButton(L_T::EMAIL, QStringLiteral("Send E-mail til leietaker"));

@@ -172,11 +172,9 @@ void addDrawingsList(std::shared_ptr<Lists> lists, QWidget* page)
     desc.columns = {
         ui::shown(TEG::TEGNINGENS_NR, QStringLiteral("Tegningens nr\nTegning betegnelse"),
                   QStringLiteral("@s50"))
-            .withLower(TEG::TEGNING_BETEGNELSE, QStringLiteral("@s50"))
-            .withPlainLines(),
+            .withLower(TEG::TEGNING_BETEGNELSE, QStringLiteral("@s50")),
         ui::shown(TEG::MAALESTOKK, QStringLiteral("Målestokk\nRev. nr"), QStringLiteral("@s20"))
-            .withLower(TEG::REVIDERT_NR, ui::pictures::smallCount)
-            .withPlainLines(),
+            .withLower(TEG::REVIDERT_NR, ui::pictures::smallCount),
         ui::shown(TEG::REVIDERT_DATO, QStringLiteral("Rev. dato"), ui::pictures::longDate),
     };
     desc.rule = [](const Record& r) {

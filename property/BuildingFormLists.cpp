@@ -249,8 +249,7 @@ void addLeaseObjects(std::shared_ptr<Lists> lists, QWidget* page)
         // The lease's own values under the object's: its status under the part, its end under its date, its
         // text under its tenant.
         ui::shown(L_B::DEL, QStringLiteral("Del\nAvtale status"), QStringLiteral("@s10"))
-            .withLower(leaseJoin.field(L_A::AVTALE_STATUS), QStringLiteral("@s20"))
-            .withPlainLines(),
+            .withLower(leaseJoin.field(L_A::AVTALE_STATUS), QStringLiteral("@s20")),
         // The end that counts: the lease's end date, else the end of its agreed term.
         leaseJoin.column(L_A::AVTALEDATO, QStringLiteral("Avtaledato\nSluttdato"), ui::pictures::date)
             .withLower(
@@ -258,11 +257,9 @@ void addLeaseObjects(std::shared_ptr<Lists> lists, QWidget* page)
                     const Record* lease = leaseJoin.of(r);
                     return lease ? QVariant(lease::LeaseTerms::of(*lease).effectiveEnd()) : QVariant();
                 },
-                ui::pictures::date)
-            .withPlainLines(),
+                ui::pictures::date),
         tenantJoin.column(L_T::NAVN, QStringLiteral("Leietaker\nAvtaletekst"), QStringLiteral("@s30"))
-            .withLower(leaseJoin.field(L_A::AVTALETEKST), QStringLiteral("@s30"))
-            .withPlainLines(),
+            .withLower(leaseJoin.field(L_A::AVTALETEKST), QStringLiteral("@s30")),
         ui::shown(L_B::DEL, QStringLiteral("Mva"), QStringLiteral("@s1"))
             .computed([](const Record&) { return QVariant(); })
             .withIcon(

@@ -162,28 +162,21 @@ void BuildingsWindow::buildBuildings()
     desc.columns = {
         ui::shown(BYG::BYGNING_NR, QStringLiteral("Bygning nr.")),
         ui::shown(BYG::BYGGNAVN, QStringLiteral("Bygningens navn\nByggtype"), QStringLiteral("@s30"))
-            .withLower(type.field(NS3::BESKRIVELSE), QStringLiteral("@s50"))
-            .withPlainLines(),
+            .withLower(type.field(NS3::BESKRIVELSE), QStringLiteral("@s50")),
         ui::shown(BYG::ADRESSE1, QStringLiteral("Adresse"), QStringLiteral("@s25"))
-            .withLower(BYG::ADRESSE2, QStringLiteral("@s25"))
-            .withPlainLines(),
+            .withLower(BYG::ADRESSE2, QStringLiteral("@s25")),
         ui::shown(BYG::BRUTTOAREAL, QStringLiteral("Bruttoareal\nBruksareal"), pictures::area)
-            .withLower(BYG::BRK_AREAL, pictures::area)
-            .withPlainLines(),
+            .withLower(BYG::BRK_AREAL, pictures::area),
         ui::shown(BYG::NETTOAREAL, QStringLiteral("Nettoareal\nOppvarmet"), pictures::buildingArea)
             .withLower(BYG::OPPVARMET_AREAL, pictures::buildingArea)
-            .withLook(ui::greyText)
-            .withPlainLines(),
+            .withLook(ui::greyText),
         ui::shown(BYG::UTLEIBART_AREAL_BRUTTO, QStringLiteral("Utleibart\nRenholdt"), pictures::buildingArea)
-            .withLower(BYG::RENHOLDT_AREAL, pictures::buildingArea)
-            .withPlainLines(),
+            .withLower(BYG::RENHOLDT_AREAL, pictures::buildingArea),
         ui::shown(BYG::BRUTTO_NETTO, QStringLiteral("B/N\nB/N leie"), pictures::factor)
             .withLower(BYG::BRUTTO_NETTO_LEIE, pictures::factor)
-            .withLook(ui::greyText)
-            .withPlainLines(),
+            .withLook(ui::greyText),
         ui::shown(BYG::GAB_NR, QStringLiteral("GAB nr.\nEiendommens navn"))
-            .withLower(owner.field(EIE::EIENDOMMENS_NAVN), QStringLiteral("@s50"))
-            .withPlainLines(),
+            .withLower(owner.field(EIE::EIENDOMMENS_NAVN), QStringLiteral("@s50")),
     };
     desc.alternateRows = QColor(225, 255, 225);
     ui::SheetPage* page = setMaster(QStringLiteral("Bygninger"), std::move(desc));
@@ -369,7 +362,8 @@ void BuildingsWindow::buildFiles()
     }
     ui::BrowseSpec s = ui::tabList(Tables::Tegninger, TEG::TEGNING_KEY2, property::ids::FormTegning);
     s.columns = {ui::shown(TEG::TEGNINGENS_NR, QStringLiteral("Tegningens nr\nTegning betegnelse"))
-                     .withLower(TEG::TEGNING_BETEGNELSE),
+                     .withLower(TEG::TEGNING_BETEGNELSE)
+                     .withGreyLines(),
                  ui::shown(TEG::MAALESTOKK, QStringLiteral("Målestokk")),
                  ui::shown(TEG::REVIDERT_NR, QStringLiteral("Rev. nr"), pictures::smallCount),
                  ui::shown(TEG::REVIDERT_DATO, QStringLiteral("Revidert dato"), pictures::date)};
@@ -498,14 +492,12 @@ QCoro::Task<> SelectBygninger(std::shared_ptr<ui::Context> context)
     ownershipOrders(desc);
     desc.among = tenantFilter(lease::TenantTest::WholeBuilding);
     desc.filterText = shell::sharedFilter();
-    desc.columns = {
-        ui::shown(BYG::BYGNING_NR, QStringLiteral("Bygning nr.")),
-        ui::shown(BYG::BYGGNAVN, QStringLiteral("Bygningens navn")),
-        ui::shown(BYG::ADRESSE1, QStringLiteral("Adresse")).withLower(BYG::ADRESSE2).withPlainLines(),
-        ui::shown(BYG::BRUTTOAREAL, QStringLiteral("Bruttoareal\nUtleibart areal brutto"),
-                  pictures::buildingArea)
-            .withLower(BYG::UTLEIBART_AREAL_BRUTTO, pictures::buildingArea)
-            .withPlainLines()};
+    desc.columns = {ui::shown(BYG::BYGNING_NR, QStringLiteral("Bygning nr.")),
+                    ui::shown(BYG::BYGGNAVN, QStringLiteral("Bygningens navn")),
+                    ui::shown(BYG::ADRESSE1, QStringLiteral("Adresse")).withLower(BYG::ADRESSE2),
+                    ui::shown(BYG::BRUTTOAREAL, QStringLiteral("Bruttoareal\nUtleibart areal brutto"),
+                              pictures::buildingArea)
+                        .withLower(BYG::UTLEIBART_AREAL_BRUTTO, pictures::buildingArea)};
     desc.alternateRows = QColor(236, 255, 217);
     desc.filters = {{[](ui::FilterBar& bar, ui::BrowseWindow&) {
         shell::addOwnershipFilter(bar, QStringLiteral("Eierforhold"));

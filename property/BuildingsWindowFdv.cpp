@@ -150,16 +150,16 @@ void BuildingsWindow::buildFdvObjects()
         ui::tabList(Tables::Serviceavtaler, SER::SERVICEAVTALE_KEY2, fdv::ids::FormServiceavtale);
     const ui::RowJoin supplier(Tables::Lever, LEV::LEVER_KEY1, {SER::LEVER_NR});
     s.joins = {supplier};
-    s.columns = {ui::shown(SER::AAR, QStringLiteral("År")),
-                 ui::shown(SER::AVTALE_NR, QStringLiteral("Avtale"), QStringLiteral("@n14"))
-                     .withLower(SER::LEVER_NR)
-                     .withPlainLines(),
-                 ui::shown(SER::AVTALETEKST, QStringLiteral("Leverandør/avtaletekst"))
-                     .computed(supplier.field(LEV::NAVN))
-                     .withLower(SER::AVTALETEKST),
-                 ui::shown(SER::KOSTNAD, QStringLiteral("Kostnad inkl. mva"), QStringLiteral("@n9B")),
-                 ui::shown(SER::TIL_DATO, QStringLiteral("Til dato"), pictures::date),
-                 ui::shown(SER::FRA_DATO, QStringLiteral("Fra dato"), pictures::date)};
+    s.columns = {
+        ui::shown(SER::AAR, QStringLiteral("År")),
+        ui::shown(SER::AVTALE_NR, QStringLiteral("Avtale"), QStringLiteral("@n14")).withLower(SER::LEVER_NR),
+        ui::shown(SER::AVTALETEKST, QStringLiteral("Leverandør/avtaletekst"))
+            .computed(supplier.field(LEV::NAVN))
+            .withLower(SER::AVTALETEKST)
+            .withGreyLines(),
+        ui::shown(SER::KOSTNAD, QStringLiteral("Kostnad inkl. mva"), QStringLiteral("@n9B")),
+        ui::shown(SER::TIL_DATO, QStringLiteral("Til dato"), pictures::date),
+        ui::shown(SER::FRA_DATO, QStringLiteral("Fra dato"), pictures::date)};
     s.rowColour = [](const Record& r) {
         return fdv::serviceAgreementColour(r, platform::todayDayNumber(), warningDays());
     };
@@ -176,14 +176,14 @@ void BuildingsWindow::buildFdv()
         s.icons = fdv::kConditionIcons;
         s.columns = {
             ui::iconOnly(TIS::AAR, [](const Record& r) { return fdv::conditionStateIcon(r); }),
-            ui::shown(TIS::AAR, QStringLiteral("År\nRom nr")).withLower(TIS::ROM_NR),
+            ui::shown(TIS::AAR, QStringLiteral("År\nRom nr")).withLower(TIS::ROM_NR).withGreyLines(),
             ui::shown(TIS::PRIORITET, QStringLiteral("P"), QStringLiteral("@n1")).withLook(ui::greyText),
             ui::shown(TIS::KORT_BESKRIVELSE, QStringLiteral("Beskrivelse\nForslag tiltak"))
-                .withLower(memoLine(TIS::FORSLAG_TILTAK), QStringLiteral("@s255")),
+                .withLower(memoLine(TIS::FORSLAG_TILTAK), QStringLiteral("@s255"))
+                .withGreyLines(),
             ui::shown(TIS::TILSTAND_INNMELDT_DATO, QStringLiteral("Meldt dato\nKost.overslag"),
                       pictures::date)
-                .withLower(TIS::OVERSLAG_KOSTNADER, QStringLiteral("@n11B"))
-                .withPlainLines()};
+                .withLower(TIS::OVERSLAG_KOSTNADER, QStringLiteral("@n11B"))};
         s.rule = [](const Record& r) {
             return glo().Skjul_avsluttet == 0 || r.number(TIS::UTFORT_DATO) == 0;
         };
@@ -199,14 +199,17 @@ void BuildingsWindow::buildFdv()
         s.icons = fdv::kMeasureIcons;
         s.columns = {
             ui::iconOnly(TIT::AAR, [](const Record& r) { return fdv::measureStateIcon(r); }),
-            ui::shown(TIT::ROM_NR, QStringLiteral("Rom nr\nÅr")).withLower(TIT::AAR),
+            ui::shown(TIT::ROM_NR, QStringLiteral("Rom nr\nÅr")).withLower(TIT::AAR).withGreyLines(),
             ui::shown(TIT::KORT_BESKRIVELSE, QStringLiteral("Kort beskrivelse\nForslag tiltak"))
-                .withLower(memoLine(TIT::FORSLAG_TILTAK), QStringLiteral("@s255")),
+                .withLower(memoLine(TIT::FORSLAG_TILTAK), QStringLiteral("@s255"))
+                .withGreyLines(),
             ui::shown(TIT::GRAD_TILSTAND, QStringLiteral("Tilst.grad\nKons.grad"))
-                .withLower(TIT::GRAD_KONSEKVENS),
+                .withLower(TIT::GRAD_KONSEKVENS)
+                .withGreyLines(),
             ui::shown(TIT::TILBUD_DATO, QStringLiteral("Tilbud dato\nUtført dato"), pictures::date)
                 .withLower(TIT::UTFORT_DATO, pictures::date)
-                .withLook(ui::greyText),
+                .withLook(ui::greyText)
+                .withGreyLines(),
             ui::shown(TIT::OVERSLAG_KOSTNADER, QStringLiteral("Kost.overslag"), QStringLiteral("@n11B"))
                 .withLook(ui::greyText)};
         s.rule = [](const Record& r) {
@@ -224,11 +227,14 @@ void BuildingsWindow::buildFdv()
                              return fdv::orderIcon(r, platform::todayDayNumber(), warningDays());
                          }),
                      ui::shown(P_L::ROM_NR, QStringLiteral("Rom nr\nSerienummer"))
-                         .withLower(P_L::SERIENUMMER, QStringLiteral("@s20")),
+                         .withLower(P_L::SERIENUMMER, QStringLiteral("@s20"))
+                         .withGreyLines(),
                      ui::shown(P_L::UTSTEDER, QStringLiteral("Utsteder\nBeskrivelse"))
-                         .withLower(memoLine(P_L::BESKRIVELSE), QStringLiteral("@s50")),
+                         .withLower(memoLine(P_L::BESKRIVELSE), QStringLiteral("@s50"))
+                         .withGreyLines(),
                      ui::shown(P_L::MOTTATT_DATO, QStringLiteral("Mottatt dato\nFrist dato"), pictures::date)
-                         .withLower(P_L::FRIST_DATO, pictures::date)};
+                         .withLower(P_L::FRIST_DATO, pictures::date)
+                         .withGreyLines()};
         s.rowColour = [](const Record& r) {
             return fdv::orderColour(r, platform::todayDayNumber(), warningDays());
         };

@@ -245,7 +245,8 @@ QCoro::Task<> BrowTegninger(std::shared_ptr<ui::Context> context)
         ui::shown(TEG::OPPDRAG_NR, QStringLiteral("Oppdrag nr"), QStringLiteral("@s10")),
         ui::shown(TEG::TEGNINGENS_NR, QStringLiteral("Tegningens nr\nTegning betegnelse"),
                   QStringLiteral("@s50"))
-            .withLower(TEG::TEGNING_BETEGNELSE, QStringLiteral("@s50")),
+            .withLower(TEG::TEGNING_BETEGNELSE, QStringLiteral("@s50"))
+            .withGreyLines(),
         ui::shown(TEG::MAALESTOKK, QStringLiteral("Målestokk"), QStringLiteral("@s20")),
     };
     desc.form = FormTegning;

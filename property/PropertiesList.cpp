@@ -84,8 +84,7 @@ ui::BrowseSpec buildingsSpec()
         ui::shown(BYG::BYGNING_NR, QStringLiteral("Bygning nr"), QStringLiteral("@s11")),
         ui::shown(BYG::BYGGNAVN, QStringLiteral("Byggnavn\nAdresse 1\nAdresse 2"), QStringLiteral("@s50"))
             .withLower(BYG::ADRESSE1, QStringLiteral("@s50"))
-            .withLine(BYG::ADRESSE2, QStringLiteral("@s50"))
-            .withPlainLines(),
+            .withLine(BYG::ADRESSE2, QStringLiteral("@s50")),
         ui::shown(BYG::BRUTTOAREAL, QStringLiteral("Bruttoareal"), QStringLiteral("@n8`1B")),
         ui::shown(BYG::EIERFORHOLD, QStringLiteral("Eierforhold"), QStringLiteral("@s10"))};
     desc.filterEntry = false;
@@ -157,16 +156,13 @@ ui::BrowseSpec staffSpec(data::DataLayer& layer)
         ui::shown(M_E_::IDENT, QStringLiteral("Ident"), QStringLiteral("@s10")),
         ui::shown(MED::ETTERNAVN, QStringLiteral("Navn/Stilling"), QStringLiteral("@s50"))
             .computed(staff(MED::ETTERNAVN))
-            .withLower(staff(MED::STILLING), QStringLiteral("@s50"))
-            .withPlainLines(),
+            .withLower(staff(MED::STILLING), QStringLiteral("@s50")),
         ui::shown(MED::TELEFON, QStringLiteral("Telefon/Lokal Email"), QStringLiteral("@s20"))
             .computed(staff(MED::TELEFON))
-            .withLower(staff(MED::LOKAL_EMAIL), QStringLiteral("@s50"))
-            .withPlainLines(),
+            .withLower(staff(MED::LOKAL_EMAIL), QStringLiteral("@s50")),
         ui::shown(MED::MOBILTELEFON, QStringLiteral("Mobiltelefon\nEmail"), QStringLiteral("@s20"))
             .computed(staff(MED::MOBILTELEFON))
-            .withLower(staff(MED::EMAIL), QStringLiteral("@s50"))
-            .withPlainLines(),
+            .withLower(staff(MED::EMAIL), QStringLiteral("@s50")),
     };
     desc.filterEntry = false;
     desc.form = shell::ids::FormMedarbeidere_Eiendom;
@@ -497,8 +493,7 @@ ui::BrowseSpec propertyListSpec()
         gabPart(EIE::GAB_SNR, QStringLiteral("SNR"), QStringLiteral("@s3")),
         ui::shown(EIE::EIENDOMMENS_NAVN, QStringLiteral("Navn"), QStringLiteral("@s50")),
         ui::shown(EIE::ADRESSE1, QStringLiteral("Adresse"), QStringLiteral("@s50"))
-            .withLower(EIE::ADRESSE2, QStringLiteral("@s50"))
-            .withPlainLines(),
+            .withLower(EIE::ADRESSE2, QStringLiteral("@s50")),
         ui::shown(EIE::EIERFORHOLD, QStringLiteral("Eierforhold"), QStringLiteral("@s10")),
         ui::shown(EIE::HJEMMELSINNEHAVER, QStringLiteral("Hjemmels-\ninnehaver"), QStringLiteral("@s50")),
         ui::shown(EIE::EIENDOMSAREAL, QStringLiteral("Eiendoms-\nareal"), QStringLiteral("@n9`1B")),

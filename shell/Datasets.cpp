@@ -405,10 +405,12 @@ QCoro::Task<> BrowDatasett(std::shared_ptr<ui::Context> caller)
     // Each row has two lines: a group's second field is the grey line under its first.
     desc.columns = {ui::shown(DAT::DATASETT_NAVN, QStringLiteral("Datasett navn\nKatalog datafiler"),
                               QStringLiteral("@s50"))
-                        .withLower(DAT::DATAKATALOG, QStringLiteral("@s200")),
+                        .withLower(DAT::DATAKATALOG, QStringLiteral("@s200"))
+                        .withGreyLines(),
                     ui::shown(DAT::FELLESFILER, QStringLiteral("Katalog fellesfiler\nOppdragfiler"),
                               QStringLiteral("@s200"))
-                        .withLower(DAT::OPPDRAGFILER, QStringLiteral("@s200"))};
+                        .withLower(DAT::OPPDRAGFILER, QStringLiteral("@s200"))
+                        .withGreyLines()};
     desc.filterEntry = false;
     desc.form = FormDatasett;
     // Called on its own context to choose, whatever the caller asked for.

@@ -94,8 +94,6 @@ ui::BrowseSpec staffSpec()
             .withLower(MED::SEKSJON, QStringLiteral("@s60")),
     };
     desc.filterWidth = 50;
-    // The filter looks in the staff record; the work area is a memo beside it.
-    desc.filterMemos = false;
     desc.filterClearTip = QStringLiteral("Slettfilter");
     desc.alternateRows = kEvenRows;
     desc.deleteText = QStringLiteral("&Slett");

@@ -1025,10 +1025,14 @@ void BrowseWindow::takeDescription()
     if (!followRange_)
         model_->setRange(desc_.range ? desc_.range(context()) : QVariantList());
     const QString text = filter_ ? filter_->text() : QString();
-    model_->setContains(desc_.filterMemos ? text : QString());
+    // The storage's own free text looks in the memos as well: it serves a list that names its memos, and one
+    // whose table has none; any other list looks in the fields alone.
+    const bool wholeText =
+        desc_.filterMemos || data::containsIsListText(context().data().catalogue().table(desc_.table.id));
+    model_->setContains(wholeText ? text : QString());
     model_->setAmong(desc_.among ? desc_.among(context()) : std::nullopt);
     data::RowSet narrowing = desc_.narrow ? desc_.narrow(context()) : data::RowSet();
-    if (!desc_.filterMemos && !narrowing.holding && !data::Record::clipText(text).isEmpty())
+    if (!wholeText && !narrowing.holding && !data::Record::clipText(text).isEmpty())
         narrowing.holding = std::make_shared<const data::HeldText>(data::HeldText{text});
     if (desc_.where) {
         const std::vector<data::Condition> where = desc_.where(context());

@@ -90,9 +90,10 @@ struct BrowseSpec {
     // Where the filter text lives beyond the window (the filter all lists share, say); the window's own when
     // unset.
     FilterBinding filterText;
-    // Whether the filter text is looked for in the row's memos as well as in its fields (a register that
-    // names a memo of its own to be searched); false looks in the fields alone, each padded to its width.
-    bool filterMemos = true;
+    // Whether the filter text is looked for in the row's memos as well as in its fields: a register that
+    // names its memo as searched. A memo lies outside the record, so the fields alone are searched
+    // otherwise, each padded to its width.
+    bool filterMemos = false;
     bool inPlace = false;
     // Called with the update's request and the row in the record buffer. An id
     // that is not registered leaves the update buttons disabled.

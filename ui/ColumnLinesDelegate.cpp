@@ -61,11 +61,11 @@ void ColumnLinesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const int top = text.top() + (text.height() - each * rows) / 2;
     const bool selected = opt.state & QStyle::State_Selected;
     const QColor ink = opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
-    // Plain lines take the list's text colour, not the first line's own (a grey first line stays alone).
+    // Lower lines take the list's text colour, not the first line's own (a grey first line stays alone).
     const QColor under = selected ? ink
-                         : index.data(KeyListModel::PlainLinesRole).toBool()
-                             ? option.palette.color(QPalette::Text)
-                             : QColor(0x80, 0x80, 0x80);
+                         : index.data(KeyListModel::GreyLinesRole).toBool()
+                             ? QColor(0x80, 0x80, 0x80)
+                             : option.palette.color(QPalette::Text);
     const Qt::Alignment align = (opt.displayAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
     const QIcon::Mode mode = !(opt.state & QStyle::State_Enabled) ? QIcon::Disabled
                              : selected                           ? QIcon::Selected

@@ -5,9 +5,9 @@
 namespace eira::ui {
 
 // A list cell of a column group: the field's text over the column's further lines (up to three,
-// KeyListModel::LinesRole) in grey unless the column's lines are plain, each cut with "…" where the column is
-// narrower than its text. A line's icon (the first line's decoration, KeyListModel::LineIconsRole for the
-// others) stands before its text.
+// KeyListModel::LinesRole) in the list's text colour, or in grey where the column's lines are grey, each cut
+// with "…" where the column is narrower than its text. A line's icon (the first line's decoration,
+// KeyListModel::LineIconsRole for the others) stands before its text.
 class ColumnLinesDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

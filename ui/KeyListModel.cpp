@@ -447,8 +447,8 @@ QVariant KeyListModel::data(const QModelIndex& index, int role) const
         if (!c.hasLower())
             return QVariant();
         return lineText(r, index.row(), index.column(), 1);
-    case PlainLinesRole:
-        return c.plainLines;
+    case GreyLinesRole:
+        return c.greyLines;
     case LinesRole: {
         QStringList lines;
         for (int line = 1; line < c.lineCount(); ++line)

@@ -45,8 +45,8 @@ struct Column {
     // The icon the cell shows: a number of the list's own icons (BrowseSpec::icons), counted from 1; 0 for
     // none.
     std::function<int(const data::Record&)> icon = {};
-    // A second line under the first, in grey unless the lines are plain: a column group of two fields
-    // ("Kunde" over "Avdeling"). Shown, never edited in place.
+    // A second line under the first, in the list's text colour unless the lines are grey: a column group of
+    // two fields ("Kunde" over "Avdeling"). Shown, never edited in place.
     data::FieldRef lower = {-1, -1};
     QString lowerPicture = {};
     // A second line the list works out from the row (a joined record's name, say).
@@ -58,12 +58,12 @@ struct Column {
     // when it gives an invalid value. A column's own look needs no column number.
     std::function<QVariant(const data::Record&, int role)> look = {};
 
-    // The third and fourth lines of a column group of up to four fields, one under the other; drawn in grey
-    // like the second.
+    // The third and fourth lines of a column group of up to four fields, one under the other; drawn in the
+    // second's colour.
     std::vector<ColumnLine> further = {};
-    // The lines under the first in the list's own text colour, not in grey: a group whose second field
-    // stands as much to the fore as its first.
-    bool plainLines = false;
+    // The lines under the first in grey, not in the list's own text colour: a group whose lower fields
+    // stand aside from its first.
+    bool greyLines = false;
 
     // A heading over this column and the columns beside it that name the same one ("GAB nr" over the five
     // parts of the number): one cell across them, each column's own heading under it.
@@ -111,9 +111,9 @@ struct Column {
         return withLine(ColumnLine{{-1, -1}, std::move(p), std::move(f)});
     }
     Column& withLine(ColumnLine line);
-    Column& withPlainLines()
+    Column& withGreyLines()
     {
-        plainLines = true;
+        greyLines = true;
         return *this;
     }
     // An icon before the text of the line added last, as `withIcon` gives the first line's; after a line of
@@ -212,8 +212,8 @@ public:
     static constexpr int kMaxLines = 4;
     // The heading of a column's group (Column::group), asked of the heading's horizontal sections.
     static constexpr int GroupRole = Qt::UserRole + 3;
-    // Whether the lines under a cell's first are drawn in the list's text colour (Column::plainLines).
-    static constexpr int PlainLinesRole = Qt::UserRole + 4;
+    // Whether the lines under a cell's first are drawn in grey (Column::greyLines).
+    static constexpr int GreyLinesRole = Qt::UserRole + 4;
     // The icons of the lines under a column's first, as LinesRole has them: a QVariantList of a QIcon, or
     // of nothing for a line without one.
     static constexpr int LineIconsRole = Qt::UserRole + 5;

@@ -3,6 +3,7 @@
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/FileManager.h"
+#include "data/RowSet.h"
 #include "lease/core/LeaseComputations.h"
 #include "lease/core/Tenants.h"
 #include "platform/core/DayNumber.h"
@@ -192,7 +193,7 @@ bool LeaseFilter::passes(const data::Record& lease, const data::Record* tenant) 
         return false;
     if (!Avtale_status_filter(lease, date, status, year, leaseNumber, today))
         return false;
-    return holdsListText(lease, word) || (tenant && holdsListText(*tenant, word));
+    return data::holdsListText(lease, word) || (tenant && data::holdsListText(*tenant, word));
 }
 
 std::optional<LeaseListTotals> leaseTotals(data::DataLayer& layer, const LeaseFilter& filter,

@@ -23,7 +23,7 @@ struct LeaseFilter {
     QString type;   // L_A:AVTALETYPE exactly, blanks around it aside; blank or "Alle": every type
     QString status; // the status filter of Avtale_status_filter
     qint32 date = 0;
-    QString word; // as a list's free-text filter tests the lease, then its tenant (holdsListText)
+    QString word; // as a list's free-text filter tests the lease, then its tenant (data::holdsListText)
     // The rest of Avtale_status_filter's arguments; the lists leave them as they are.
     QString year = {};
     qint64 leaseNumber = 0; // L_A:AVTALE_NR, 0 for any

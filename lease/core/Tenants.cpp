@@ -150,19 +150,6 @@ void TenantLeaseTotals::add(const Record& lease)
     tenantsFdv += lease.number(L_A::LEIETAKERS_FDV_KOSTNADER);
 }
 
-bool holdsListText(const Record& record, const QString& filter)
-{
-    const QString wanted = Record::clipText(filter).toUpper();
-    if (wanted.isEmpty())
-        return true;
-    Record withoutMemos = record;
-    const data::TableDef& table = record.table();
-    for (size_t f = 0; f < table.fields.size(); ++f)
-        if (table.fields[f].type == data::FieldType::Memo)
-            withoutMemos.set(FieldRef{table.id, int(f)}, QString());
-    return withoutMemos.textImage().toUpper().contains(wanted);
-}
-
 bool tenantLeaseObjectListed(const Record& leaseObject)
 {
     return leaseObject.text(L_B::GAB_NR).trimmed().isEmpty();

@@ -42,11 +42,6 @@ struct TenantLeaseTotals {
     void add(const data::Record& lease);
 };
 
-// Whether a record holds a free-text filter as the tenant and lease lists test it: the filter without its
-// trailing blanks, letter case aside, anywhere in the record's fields end to end as stored, its comments
-// and other memos not included. A blank filter passes every record.
-bool holdsListText(const data::Record& record, const QString& filter);
-
 // Whether a lease object is a building or a part of one (not a piece of ground named by its property).
 bool tenantLeaseObjectListed(const data::Record& leaseObject);
 

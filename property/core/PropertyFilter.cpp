@@ -2,6 +2,7 @@
 
 #include "data/Fields.h"
 #include "data/Record.h"
+#include "data/RowSet.h"
 
 namespace eira::property {
 
@@ -15,8 +16,7 @@ bool passesPropertyFilter(const data::Record& eiendom, const PropertyFilter& fil
     if (!ownership.isEmpty() && ownership != QLatin1String("Alle") &&
         ownership != eiendom.text(EIE::EIERFORHOLD))
         return false;
-    const QString text = propertyFilterText(filter);
-    return text.isEmpty() || eiendom.textImage().toUpper().contains(text);
+    return data::holdsListText(eiendom, filter.text);
 }
 
 QString propertyFilterText(const PropertyFilter& filter)

@@ -21,8 +21,8 @@ struct PropertyFilter {
 // ownership, free text. Texts compare without their trailing blanks. The free
 // text, upper-cased and without trailing blanks (leading blanks count),
 // must stand somewhere in the record's text image (its text fields padded to
-// their widths, in field order) upper-cased: in any field, shown or not, and
-// across the border of two fields.
+// their widths, in field order, the comment memo left out) upper-cased: in any
+// field, shown or not, and across the border of two fields.
 bool passesPropertyFilter(const data::Record& eiendom, const PropertyFilter& filter);
 
 // The free text as the storage is asked for it (data::KeyRead::contains): the

@@ -15,6 +15,8 @@ eira_test(program
     DeadlineQuestionsTest.cpp
     ProgramEntriesTest.cpp
     LeaseReportsFromListsTest.cpp
+    ListFreeTextTest.cpp
+    ListColumnLinesTest.cpp
   DEPS eira::program SQLite::SQLite3
   COST 100)
 # Another station's connection in the lists' test loads the program's collations as a station's tools do.

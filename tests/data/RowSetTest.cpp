@@ -923,3 +923,77 @@ TEST_F(RowSetTest, AnOrderByAJoinedNameReadsFromARowOrFromAValueGiven)
     read.order = FieldOrder{{{.field = L_A::AVTALETYPE, .plus = {L_A::KAPITALKOSTNAD}}}};
     EXPECT_FALSE(leases.read(read)) << "a text is no sum";
 }
+
+// A list's free text (`holding`) looks in a row's fields alone, through the column of the stored text index
+// that holds them; the set's own (`contains`) in its memos as well. Both as a plain reading of a row finds
+// them, a page, the count and a sum alike: for a word in most rows (read from the index's own texts), one in
+// most rows' fields that the other rows' memos hold, a rare one, one that only memos hold, a text with
+// blanks (each row found tested) and one too short for the index; inside a write as well as outside one.
+TEST_F(RowSetTest, AListsFreeTextLooksInTheFieldsAloneAndTheSetsOwnInTheMemosToo)
+{
+    FileManager& byg = layer->file(Tables::Bygning);
+    for (int i = 1; i <= 300; ++i)
+        add(Tables::Bygning,
+            {{BYG::BYGNING_NR, QString::number(i)},
+             {BYG::BYGGNAVN, i % 50 ? QStringLiteral("%1 %2").arg(i % 5 ? "Bygg" : "Hus").arg(i)
+                                    : QStringLiteral("Fuktskadebygg")},
+             {BYG::ADRESSE1, QStringLiteral("Storgata %1").arg(i)},
+             {BYG::ADRESSE2, i % 3 ? QString() : QStringLiteral("Kjelleren")},
+             {BYG::BRUTTOAREAL, i},
+             {BYG::KOMMENTAR, i % 5 == 0 ? QStringLiteral("Nytt bygg planlagt")
+                              : i % 2    ? QStringLiteral("Fuktskade i kjelleren")
+                                         : QString()}});
+    std::vector<Record> table;
+    ASSERT_EQ(byg.each({}, [&](const Record& r) { return table.push_back(r), true; }), Result::Ok);
+    ASSERT_EQ(table.size(), 300u);
+
+    const QStringList texts{QStringLiteral("storgata"),  QStringLiteral("bygg"),
+                            QStringLiteral("fuktskade"), QStringLiteral("FUKTSKADE I"),
+                            QStringLiteral("kjelleren"), QStringLiteral("gata 3"),
+                            QStringLiteral("ka")};
+    for (const bool inWrite : {false, true})
+        for (const bool memosToo : {false, true})
+            for (const QString& text : texts) {
+                SCOPED_TRACE(QStringLiteral("\"%1\"%2%3")
+                                 .arg(text, memosToo ? QStringLiteral(", memos too") : QString(),
+                                      inWrite ? QStringLiteral(", in a write") : QString())
+                                 .toStdString());
+                RowSet set;
+                set.key = BYG::BYGNING_KEY1;
+                if (memosToo)
+                    set.contains = text;
+                else
+                    set.holding = std::make_shared<const HeldText>(HeldText{text});
+                QStringList wanted;
+                double area = 0;
+                for (const Record& r : table)
+                    if (memosToo ? r.textImage().toUpper().contains(text.toUpper())
+                                 : holdsListText(r, text)) {
+                        wanted << r.text(BYG::BYGNING_NR);
+                        area += r.real(BYG::BRUTTOAREAL);
+                    }
+                std::sort(wanted.begin(), wanted.end(), [](const QString& a, const QString& b) {
+                    return compareNorwegian(a, b, true) < 0;
+                });
+                if (inWrite)
+                    ASSERT_TRUE(layer->beginRun({Tables::Bygning}));
+                EXPECT_EQ(numbers(set), wanted);
+                EXPECT_EQ(eira::test::readValue(byg.count(set)), wanted.size());
+                const std::vector<Sum> sums = eira::test::readValue(byg.sums(set, {{BYG::BRUTTOAREAL}}));
+                EXPECT_DOUBLE_EQ(sums.at(0).value, area);
+                if (inWrite)
+                    ASSERT_TRUE(layer->endRun(false));
+            }
+    // What the words stand for, so that the cases above are the ones they are named for.
+    const auto held = [&](const QString& text) {
+        RowSet set;
+        set.key = BYG::BYGNING_KEY1;
+        set.holding = std::make_shared<const HeldText>(HeldText{text});
+        return eira::test::readValue(byg.count(set));
+    };
+    EXPECT_EQ(held(QStringLiteral("storgata")), 300);
+    EXPECT_EQ(held(QStringLiteral("bygg")), 246);
+    EXPECT_EQ(held(QStringLiteral("fuktskade")), 6);
+    EXPECT_EQ(held(QStringLiteral("FUKTSKADE I")), 0);
+    EXPECT_EQ(held(QStringLiteral("kjelleren")), 100);
+}

@@ -4,6 +4,7 @@
 #include "data/Fields.h"
 #include "data/FileManager.h"
 #include "data/RelationManager.h"
+#include "data/RowSet.h"
 #include "lease/core/LeaseFilter.h"
 #include "platform/core/ScriptedMessageBox.h"
 #include "tests/data/DataFixture.h"
@@ -338,5 +339,5 @@ TEST_F(TenantsTest, TheListTextIsTheRecordEndToEndWithoutItsComment)
         {" T1", false}, {"T1  ", true},     {"T1 ", true},       {"1             NORD", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(holdsListText(t, c.filter), c.holds) << '"' << c.filter << '"';
+        EXPECT_EQ(data::holdsListText(t, c.filter), c.holds) << '"' << c.filter << '"';
 }

@@ -665,7 +665,7 @@ TEST_F(BuildingsListTest, GreyStandsOnlyWhereTheListsMarkIt)
                 column = &each;
         ASSERT_NE(column, nullptr);
         EXPECT_EQ(column->look && column->look({}, Qt::ForegroundRole) == grey, c.firstGrey);
-        EXPECT_EQ(column->plainLines, c.linesPlain);
+        EXPECT_EQ(!column->greyLines, c.linesPlain);
     }
 }
 

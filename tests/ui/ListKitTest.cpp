@@ -258,18 +258,17 @@ TEST_F(ListKitTest, AColumnGroupShowsUpToFourFieldsOneUnderTheOtherInRowsAsHigh)
     EXPECT_GT(inks.size(), 1) << "text drawn in the fourth line";
 }
 
-// The lines under a group's first are grey, unless the column's lines are plain: then they take the list's
-// text colour, whatever colour the first line has of its own.
-TEST_F(ListKitTest, AGroupsLowerLinesAreGreyUnlessTheColumnsLinesArePlain)
+// The lines under a group's first take the list's text colour, whatever colour the first line has of its
+// own, unless the column's lines are grey.
+TEST_F(ListKitTest, AGroupsLowerLinesTakeTheListsTextColourUnlessTheColumnsLinesAreGrey)
 {
     addBuildings(1);
     BrowseSpec desc = buildings();
-    desc.columns = {
-        shown(BYG::BYGNING_NR, "Nr\nPostnr", "@s11").withLower(BYG::PNR),
-        shown(BYG::BYGNING_NR, "Nr\nPostnr", "@s11").withLower(BYG::PNR).withLook(greyText).withPlainLines()};
+    desc.columns = {shown(BYG::BYGNING_NR, "Nr\nPostnr", "@s11").withLower(BYG::PNR).withGreyLines(),
+                    shown(BYG::BYGNING_NR, "Nr\nPostnr", "@s11").withLower(BYG::PNR).withLook(greyText)};
     auto* list = new BrowseWindow(context, desc);
-    EXPECT_FALSE(list->model().index(0, 0).data(KeyListModel::PlainLinesRole).toBool());
-    EXPECT_TRUE(list->model().index(0, 1).data(KeyListModel::PlainLinesRole).toBool());
+    EXPECT_TRUE(list->model().index(0, 0).data(KeyListModel::GreyLinesRole).toBool());
+    EXPECT_FALSE(list->model().index(0, 1).data(KeyListModel::GreyLinesRole).toBool());
     list->resize(500, 200);
     list->show();
     list->table()->clearSelection();
@@ -289,7 +288,7 @@ TEST_F(ListKitTest, AGroupsLowerLinesAreGreyUnlessTheColumnsLinesArePlain)
     EXPECT_NEAR(darkest(0, 0), ink, 0x20) << "a first line in the list's colour";
     EXPECT_NEAR(darkest(0, 1), 0x80, 0x20) << "its second line grey";
     EXPECT_NEAR(darkest(1, 0), 0x80, 0x20) << "a first line grey of its own";
-    EXPECT_NEAR(darkest(1, 1), ink, 0x20) << "its plain second line in the list's colour";
+    EXPECT_NEAR(darkest(1, 1), ink, 0x20) << "its second line in the list's colour";
 }
 
 // The filters a description declares stand above the rows, bound to where their values live: what the user
