@@ -105,7 +105,7 @@ void LeasesWindow::buildObjects()
     info->setPixmap(ui::Icons::get(u"Info").pixmap(16, 16));
     p->addBeside(info);
     p->addBesideNote(QStringLiteral("Dra og slipp bygninger til Tabell eiendommer"), 200);
-    p->addBesideNote(QStringLiteral("Dra og slipp bygninger fra Tabell bygninger"), 200);
+    p->addBesideNote(QStringLiteral("Dra og slipp bygninger fraTabell bygninger"), 200);
     p->addTotals({{QStringLiteral("Sum:"), 0, 0, false, pictures::areaTotal}},
                  [list](ui::TotalsPanel& panel) {
                      // A lease of many objects: summed by the storage, not row by row.
@@ -305,8 +305,7 @@ void LeasesWindow::buildConditions()
                                         QStringLiteral("Sum kostnadsoverslag:"), TIS::OVERSLAG_KOSTNADER);
     bar->addChoice(
         QStringLiteral("Forslag ansvar:"),
-        {QString(), QStringLiteral("Eiers FDV"), QStringLiteral("Leietakers FDV"),
-         QStringLiteral("Investering")},
+        {QStringLiteral("Eiers FDV"), QStringLiteral("Leietakers FDV"), QStringLiteral("Investering")},
         {[this] { return conditionsResponsible_; }, [this](const QString& v) { conditionsResponsible_ = v; }},
         {});
     bar->addStretch();

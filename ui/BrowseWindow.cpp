@@ -767,6 +767,19 @@ QPushButton* BrowseWindow::addButton(const QString& text, const QString& tip, QS
     return b;
 }
 
+void BrowseWindow::placeBeforeDelete(QWidget* button)
+{
+    QWidget* before = delete_;
+    if (!button || !before || button == before || buttons_->indexOf(before) < 0)
+        return;
+    QWidget* previous = before->previousInFocusChain();
+    buttons_->removeWidget(button);
+    buttons_->insertWidget(buttons_->indexOf(before), button);
+    if (previous && previous != button)
+        QWidget::setTabOrder(previous, button);
+    QWidget::setTabOrder(button, before);
+}
+
 QPushButton* BrowseWindow::addMailButton(data::FieldRef field, const QString& tip)
 {
     return addMailButton([field](const data::Record& r) { return r.value(field); }, tip);

@@ -279,6 +279,9 @@ public:
     // A button of the list's own (an e-mail button, a report), placed with the update buttons; an icon by
     // its name in the icon registry.
     QPushButton* addButton(const QString& text, const QString& tip = {}, QStringView icon = {});
+    // Moves a button of the list's own (addButton) to stand, and be reached by Tab, just before the delete
+    // button: a command on the highlighted row among the update buttons.
+    void placeBeforeDelete(QWidget* button);
     // A button that hands the highlighted row's address in a field (or one the row names: its tenant's) to
     // the mail program; enabled while the row has one.
     QPushButton* addMailButton(data::FieldRef field, const QString& tip);
