@@ -94,7 +94,9 @@ void LeasesWindow::buildObjects()
             o.set(L_B::AVTALE_NR, a->value(L_A::AVTALE_NR));
         }
     };
-    ui::SheetPage* p = sheet()->addTab(QStringLiteral("Leieobjekter"), std::move(s), byLease);
+    // The lease's objects and the highlighted object's leased rooms, each on a tab of its own.
+    ui::Sheet* objectSheet = sheet()->addSheet(QStringLiteral("Leieobjekter"));
+    ui::SheetPage* p = objectSheet->setMaster(QStringLiteral("Leieobjekter"), std::move(s), byLease);
     objects_ = p->list();
     ui::BrowseWindow* list = objects_;
     p->addPictures(shell::buildingPictureFields(), QSize(200, 160), L_B::BYGNING_NR,
@@ -188,28 +190,36 @@ void LeasesWindow::buildObjects()
             x.set(L_R::DEL, o->value(L_B::DEL));
         }
     };
-    ui::FilterBar* common = p->addFilterBar(false);
-    common->addLabel(QStringLiteral("Leieavtaler på rom"));
-    addBuildingCaption(common);
+    objectSheet->setMasterCaption(QStringLiteral("Bygning:"), [this](const Record& o) {
+        const auto b =
+            context().data().file(Tables::Bygning).find(BYG::BYGNING_KEY1, {o.value(L_B::BYGNING_NR)});
+        return o.text(L_B::BYGNING_NR).trimmed() + QStringLiteral("  ") +
+               (b ? b->text(BYG::BYGGNAVN).trimmed() : QString());
+    });
+    // Read for the highlighted object only while the tab is shown.
+    ui::SheetPage* roomsPage =
+        objectSheet->addTab(QStringLiteral("Leieavtaler på rom"), std::move(r),
+                            [](const Record& o) {
+                                return QVariantList{o.value(L_B::AAR), o.value(L_B::AVTALE_NR),
+                                                    o.value(L_B::BYGNING_NR), o.value(L_B::DEL)};
+                            },
+                            {.readWhenShown = true});
+    rooms_ = roomsPage->list();
+    ui::FilterBar* common = roomsPage->addFilterBar();
     common->addCheck(shell::settings::Kalkuler_fellesareal.shared<bool>(),
                      {.tip = QStringLiteral("Skal fellesareal kalkuleres automatisk"), .refreshes = false});
     common->addStretch();
-    rooms_ = p->addFollowing(QStringLiteral("Leieavtaler på rom"), std::move(r), [](const Record& o) {
-        return QVariantList{o.value(L_B::AAR), o.value(L_B::AVTALE_NR), o.value(L_B::BYGNING_NR),
-                            o.value(L_B::DEL)};
-    });
-    p->addBelow(new QLabel(QStringLiteral("Dra og slipp rom fra Tabell rom i Tabell bygninger"), p));
-    auto* roomSum = new QLabel(p);
-    roomSum->setObjectName(QStringLiteral("Sum leid areal:"));
-    p->addBelow(roomSum);
-    connect(rooms_, &ui::BrowseWindow::refreshed, this, [this, roomSum] {
-        // Summed by the storage: the rows are not read a second time.
-        const auto leased = rooms_->sumOfRows({L_R::LEIET_AREAL});
-        if (!leased)
-            return; // rows refused (told): the sums stay as they were shown
-        roomSum->setText(QStringLiteral("Sum leid areal: ") +
-                         ui::Picture(pictures::areaTotal).format(leased->front()).trimmed());
-    });
+    roomsPage->addBelow(
+        new QLabel(QStringLiteral("Dra og slipp rom fra Tabell rom i Tabell bygninger"), roomsPage));
+    ui::BrowseWindow* rooms = rooms_;
+    roomsPage->addTotals({{QStringLiteral("Sum leid areal:"), 0, 0, false, pictures::areaTotal}},
+                         [rooms](ui::TotalsPanel& panel) {
+                             // Summed by the storage: the rows are not read a second time.
+                             const auto leased = rooms->sumOfRows({L_R::LEIET_AREAL});
+                             if (!leased)
+                                 return; // rows refused (told): the sums stay as they were shown
+                             panel.showValue(QStringLiteral("Sum leid areal:"), leased->front());
+                         });
     rooms_->addFormButton(QStringLiteral("Rom"), QStringLiteral("Endre romdata"), property::ids::FormRom,
                           room, reloadWhenCompleted());
     new ui::DropTarget(rooms_, ui::ownDrag({QStringLiteral("RomList")}),

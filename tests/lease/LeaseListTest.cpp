@@ -509,8 +509,17 @@ TEST_F(LeaseListTest, LeaseObjectsShowGroundAndDerivedRoomAreas)
     EXPECT_EQ(cell(objects, 1, "Objekt\nBetegnelse", ui::KeyListModel::LowerLineRole),
               QStringLiteral("Del av Sentrum Gnr. 12 Bnr. 34"));
 
+    // The leased rooms of the highlighted object on the tab beside, the object's building above them.
+    pickTab(w, QStringLiteral("Leieavtaler på rom"));
+    test::settle();
     ui::BrowseWindow* rooms = w->list(QStringLiteral("Leieavtaler på rom"));
     ASSERT_EQ(rooms->model().rowCount(), 2);
+    QStringList captions;
+    for (const QLabel* l : rooms->parentWidget()->findChildren<QLabel*>())
+        captions << l->text();
+    EXPECT_TRUE(captions.contains(QStringLiteral("Bygning:"))) << captions.join('|').toStdString();
+    EXPECT_TRUE(captions.contains(QStringLiteral("100  Rådhuset"))) << captions.join('|').toStdString();
+    EXPECT_TRUE(captions.contains(QStringLiteral("Sum leid areal:"))) << captions.join('|').toStdString();
     EXPECT_EQ(cell(rooms, 0, "Brutto areal"), QStringLiteral("25,0")) << "net area × the object's factor";
     EXPECT_EQ(rooms->model().data(rooms->model().index(0, 2), Qt::ForegroundRole).value<QColor>(),
               QColor(Qt::blue));
