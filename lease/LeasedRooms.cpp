@@ -111,7 +111,9 @@ QComboBox* addRoomChoice(ui::FormWindow& form, QLineEdit* beside)
         width += chars * ch;
     }
     view->setMinimumWidth(width + view->verticalScrollBar()->sizeHint().width() + 4);
-    rooms->setMaximumWidth(4 * ch + 24);
+    // Wide enough to show the room it stands on, as the list names rooms.
+    rooms->setMinimumWidth(12 * ch + 24);
+    rooms->setMaximumWidth(12 * ch + 24);
     rooms->setCurrentIndex(-1);
     rooms->setEnabled(!form.readOnly() && model->rowCount() > 0);
     form.addBeside(beside, rooms);
