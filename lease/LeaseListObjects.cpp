@@ -58,6 +58,23 @@ namespace eira::lease {
 
 namespace leaselist {
 
+namespace {
+
+// The leased area of the rows a page's list shows, under it.
+void addAreaTotal(ui::SheetPage* page, const QString& label, data::FieldRef area)
+{
+    ui::BrowseWindow* list = page->list();
+    page->addTotals({{label, 0, 0, false, pictures::areaTotal}}, [list, label, area](ui::TotalsPanel& panel) {
+        // A lease of many objects, an object of many rooms: summed by the storage, not row by row.
+        const auto sums = list->sumOfRows({area});
+        if (!sums)
+            return; // rows refused (told): the sums stay as they were shown
+        panel.showValue(label, sums->front());
+    });
+}
+
+} // namespace
+
 void LeasesWindow::buildObjects()
 {
     const ui::RowJoin building(Tables::Bygning, BYG::BYGNING_KEY1, {L_B::BYGNING_NR});
@@ -108,14 +125,7 @@ void LeasesWindow::buildObjects()
     p->addBeside(info);
     p->addBesideNote(QStringLiteral("Dra og slipp bygninger til Tabell eiendommer"), 200);
     p->addBesideNote(QStringLiteral("Dra og slipp bygninger fraTabell bygninger"), 200);
-    p->addTotals({{QStringLiteral("Sum:"), 0, 0, false, pictures::areaTotal}},
-                 [list](ui::TotalsPanel& panel) {
-                     // A lease of many objects: summed by the storage, not row by row.
-                     const auto sums = list->sumOfRows({L_B::LEIET_AREAL});
-                     if (!sums)
-                         return; // rows refused (told): the sums stay as they were shown
-                     panel.showValue(QStringLiteral("Sum:"), sums->front());
-                 });
+    addAreaTotal(p, QStringLiteral("Sum:"), L_B::LEIET_AREAL);
     list->addFormButton(QStringLiteral("Bygning"), QStringLiteral("Endre bygningen"),
                         property::ids::FormBygning, building, reloadWhenCompleted());
     QPushButton* print =
@@ -211,15 +221,7 @@ void LeasesWindow::buildObjects()
     common->addStretch();
     roomsPage->addBelow(
         new QLabel(QStringLiteral("Dra og slipp rom fra Tabell rom i Tabell bygninger"), roomsPage));
-    ui::BrowseWindow* rooms = rooms_;
-    roomsPage->addTotals({{QStringLiteral("Sum leid areal:"), 0, 0, false, pictures::areaTotal}},
-                         [rooms](ui::TotalsPanel& panel) {
-                             // Summed by the storage: the rows are not read a second time.
-                             const auto leased = rooms->sumOfRows({L_R::LEIET_AREAL});
-                             if (!leased)
-                                 return; // rows refused (told): the sums stay as they were shown
-                             panel.showValue(QStringLiteral("Sum leid areal:"), leased->front());
-                         });
+    addAreaTotal(roomsPage, QStringLiteral("Sum leid areal:"), L_R::LEIET_AREAL);
     rooms_->addFormButton(QStringLiteral("Rom"), QStringLiteral("Endre romdata"), property::ids::FormRom,
                           room, reloadWhenCompleted());
     new ui::DropTarget(rooms_, ui::ownDrag({QStringLiteral("RomList")}),

@@ -407,21 +407,16 @@ TEST_F(LeaseListTest, TodayLeavesTheUserInTheDate)
     w->show();
     QApplication::setActiveWindow(w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    QLineEdit* date = nullptr;
-    for (QLineEdit* e : w->findChildren<QLineEdit*>())
-        if (e->toolTip() == QStringLiteral("Avtaledato"))
-            date = e;
-    ASSERT_NE(date, nullptr);
-    QAbstractButton* today = nullptr;
-    for (QAbstractButton* b : date->parentWidget()->findChildren<QAbstractButton*>())
-        if (b->toolTip() == QStringLiteral("Sett til dagens dato"))
-            today = b;
+    // The leases' own (the rent tab has two of its own).
+    QAbstractButton* today =
+        test::buttonOf(w->master()->parentWidget(), QStringLiteral("Sett til dagens dato"));
     ASSERT_NE(today, nullptr);
     w->master()->setFocus();
     today->click();
     test::settle();
     EXPECT_EQ(glo().Avtaledato_filter, platform::todayDayNumber());
-    EXPECT_EQ(QApplication::focusWidget(), date);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->toolTip(), QStringLiteral("Avtaledato"));
 }
 
 TEST_F(LeaseListTest, CopyCallsTheLeaseFormWithTheLeaseAsItsOwnInsert)
