@@ -35,18 +35,6 @@ template <class C = QLineEdit> C* formControl(QWidget* within, const QString& pr
             return field->findChild<C*>();
         }
     }
-    // A prompt inside a row, before a further control of it ("Indeks dato: … Indeks: …"): the nearest
-    // control at its right.
-    for (QLabel* text : within->findChildren<QLabel*>()) {
-        if (text->text() != prompt || !text->parentWidget())
-            continue;
-        C* nearest = nullptr;
-        for (C* c : text->parentWidget()->findChildren<C*>(Qt::FindDirectChildrenOnly))
-            if (c->x() > text->x() && (!nearest || c->x() < nearest->x()))
-                nearest = c;
-        if (nearest)
-            return nearest;
-    }
     return nullptr;
 }
 
