@@ -112,6 +112,9 @@ private:
     ui::BrowseWindow* rent_ = nullptr;
     qint32 indexDate_ = 0;
     qint32 indexDateRead_ = 0; // as the workstation's settings had it
+    // The days an invoice produced here is dated before its due date, as the workstation had them when the
+    // window opened.
+    int paymentDeadline_ = 15;
     double index_ = 0;
     QLabel* indexValue_ = nullptr;
     QLabel* period_ = nullptr;
