@@ -10,6 +10,7 @@
 #include "bench/BenchRead.h"
 #include "bench/CountedStatements.h"
 #include "bench/KeptDataset.h"
+#include "bench/Measured.h"
 #include "bench/PlainSqlite.h"
 #include "bench/PlainWindow.h"
 #include "data/DataLayer.h"
@@ -320,11 +321,13 @@ void openWith(benchmark::State& state, const char* status, const char* type, qin
 {
     auto c = dataset().context();
     ui::SheetWindow* w = listWith(c, status, type, at);
+    // A step first: every step timed starts where the one before it left the list.
+    listStep(w, word);
     bench::CountedStatements statements(c->data());
     int counted = 0;
     for (auto _ : state) {
         statements.start();
-        listStep(w, word);
+        bench::measured([&] { listStep(w, word); });
         benchmark::DoNotOptimize(w->master()->model().rowCount());
         counted = statements.stop();
     }
@@ -384,7 +387,8 @@ void TotalsOfTheActiveLeases(benchmark::State& state)
     bench::CountedStatements statements(c->data());
     for (auto _ : state) {
         statements.start();
-        benchmark::DoNotOptimize(t = lease::leaseWindowTotals(c->data(), activeAt()));
+        bench::measured([&] { t = lease::leaseWindowTotals(c->data(), activeAt()); });
+        benchmark::DoNotOptimize(t);
         state.counters["statements"] = statements.stop();
     }
     if (!t)
@@ -420,7 +424,7 @@ void TheObjectsOfALeaseWith500(benchmark::State& state)
         test::settle();
         statements.start();
         state.ResumeTiming();
-        w->master()->setCurrentRow(0);
+        bench::measured([&] { w->master()->setCurrentRow(0); });
         benchmark::DoNotOptimize(w->shown(QStringLiteral("Sum:")));
         state.PauseTiming();
         statements.note("settling");
@@ -624,6 +628,23 @@ public:
                 .arg(leases_, where, up ? QString() : QStringLiteral(" DESC"));
         return byKey ? db_.prepare(sql, {"Leieavtale__LEIEAVTALE_KEY"}) : db_.prepare(sql);
     }
+    // The page of those leases from the lease stood on and the page before it, for readAround().
+    std::pair<sqlite3_stmt*, sqlite3_stmt*> around(const QString& where)
+    {
+        return {
+            page(where + QStringLiteral(" AND (a.AAR, a.AVTALE_NR) >= (?1 COLLATE NO_NOCASE, ?2)")),
+            page(where + QStringLiteral(" AND (a.AAR, a.AVTALE_NR, a._rid) < (?1 COLLATE NO_NOCASE, ?2, ?3)"),
+                 false)};
+    }
+    // Binds the lease stood on to the pages around() gave.
+    void standOn(sqlite3_stmt* from, sqlite3_stmt* before) const
+    {
+        for (sqlite3_stmt* st : {from, before}) {
+            Db::bindValue(st, 1, standing_[size_t(year_)]);
+            Db::bindValue(st, 2, standing_[size_t(nr_)]);
+        }
+        Db::bindValue(before, 3, standing_[size_t(row_)]);
+    }
     // Count, area, the rent of the leases leased in and the rent of all (the rent out is the rest) of the
     // leases `where` leaves, as the program sums them: in one walk of the table that tests the key's
     // condition and compares the type in place by the RTRIM collation, or over the rows a word found,
@@ -661,6 +682,7 @@ public:
         Db::copyRows(sums, &total);
         if (at < leases.size()) {
             const Row& a = leases[at];
+            standing_ = a;
             const bool moved = follow == Follow::Moved;
             tabs_.lease(a[size_t(year_)], a[size_t(nr_)]);
             if (moved || shown) {
@@ -697,14 +719,26 @@ public:
         shown->rooms = texts(rooms, tabs_.roomNr);
         shown->roomSum = QStringLiteral("Sum leid areal: ") + areaTotal(roomSum);
     }
-    int row() const { return row_; }
+    // A step's reads around the lease stood on: the page from it on (`from`) and the page before it
+    // (`before`), both bound to it, then as read().
+    void readAround(sqlite3_stmt* from, sqlite3_stmt* before, sqlite3_stmt* sums, Follow follow,
+                    Shown* shown = nullptr)
+    {
+        Db::Rows after, ahead;
+        Db::copyRows(from, &after);
+        Db::copyRows(before, &ahead);
+        Db::Rows leases(ahead.rbegin(), ahead.rend());
+        leases.insert(leases.end(), after.begin(), after.end());
+        read(leases, ahead.size(), sums, follow, shown);
+    }
 
 private:
     Db& db_;
     LeaseReads tabs_;
     QString leases_; // the leases' key's condition
     int year_ = 0, nr_ = 0, tenantNr_ = 0, row_ = 0;
-    Row stoodOn_; // the object the list stands on
+    Row standing_; // the lease the list stands on
+    Row stoodOn_;  // the object it stands on
 };
 
 // One step of the list read by the yardstick, its page read first.
@@ -732,7 +766,7 @@ void plainListed(benchmark::State& state, const Shown& program, const QString& w
     int counted = 0;
     for (auto _ : state) {
         statements.start();
-        pageRead(list, page, sums);
+        bench::measured([&] { pageRead(list, page, sums); });
         counted = statements.stop();
     }
     state.counters["statements"] = counted;
@@ -765,45 +799,54 @@ void PlainLeasesOfAType(benchmark::State& state)
 }
 BENCHMARK(PlainLeasesOfAType)->Unit(benchmark::kMillisecond);
 
-// The filter cleared, the window reads every lease, as the program's does before the word is accepted;
-// then the leases that hold the word, or whose tenant does, found as the program finds them: through each
-// table's stored text index, each row found tested against its texts as a list tests them, and the leases
-// of the tenants found through the leases' key on the tenant; kept in a table of the connection's own
-// for the page and the totals to read, with the first lease's tabs.
+// The filter cleared, the window reads every lease, standing on the lease it stood on, which every lease
+// passes: the page from it on and the page before it, the totals and its tabs. Then the leases that hold
+// the word, or whose tenant does, found once as the program finds them (through each table's stored text
+// index, each row found tested against its texts as a list tests them, and the leases of the tenants found
+// through the leases' key on the tenant) and kept in a table of the connection's own, as the program keeps
+// the rows it found for a word while no station writes and reads them again from there: their first page,
+// their totals and the first lease's tabs.
 void PlainAWordInTheTenantsAddresses(benchmark::State& state)
 {
     const Shown program = shownWith("Alle", "Alle", 0, kWord);
     Db db(dataset().database());
     db.exec("CREATE TEMP TABLE IF NOT EXISTS found (id INTEGER PRIMARY KEY)");
     PlainLeaseList list(db);
-    const bench::PlainStatement clear(db.prepare("DELETE FROM temp.found"));
-    const bench::PlainStatement own(db.prepare(
-        QStringLiteral("INSERT OR IGNORE INTO temp.found (id) SELECT _rid FROM Leieavtale WHERE _rid IN "
-                       "(SELECT rowid FROM Leieavtale__fritekst WHERE Leieavtale__fritekst MATCH ?1) "
-                       "AND instr(%1, ?2) > 0")
-            .arg(Db::listImage(Tables::Leieavtale))));
-    const bench::PlainStatement ofTenants(db.prepare(
-        QStringLiteral(
-            "INSERT OR IGNORE INTO temp.found (id) SELECT _rid FROM Leieavtale WHERE LEIETAKER_NR "
-            "COLLATE NO_NOCASE IN (SELECT LEIETAKER_NR FROM Leietakere WHERE _rid IN (SELECT rowid "
-            "FROM Leietakere__fritekst WHERE Leietakere__fritekst MATCH ?1) AND instr(%1, ?2) > 0) "
-            "AND %2")
-            .arg(Db::listImage(Tables::Leietakere), db.filterOf("Leieavtale__LEIEAVTALE_KEY1")),
-        {"Leieavtale__LEIEAVTALE_KEY1"}));
-    const QByteArray word = QByteArray(kWord).toUpper();
-    Db::bindPhrase({own, ofTenants}, kWord);
-    for (sqlite3_stmt* st : {+own, +ofTenants})
-        bench::bindText(st, 2, word);
-    const bench::PlainStatement everyPage(list.page(QStringLiteral("1"))),
+    {
+        const bench::PlainStatement clear(db.prepare("DELETE FROM temp.found"));
+        const bench::PlainStatement own(db.prepare(
+            QStringLiteral("INSERT OR IGNORE INTO temp.found (id) SELECT _rid FROM Leieavtale WHERE _rid IN "
+                           "(SELECT rowid FROM Leieavtale__fritekst WHERE Leieavtale__fritekst MATCH ?1) "
+                           "AND instr(%1, ?2) > 0")
+                .arg(Db::listImage(Tables::Leieavtale))));
+        const bench::PlainStatement ofTenants(db.prepare(
+            QStringLiteral(
+                "INSERT OR IGNORE INTO temp.found (id) SELECT _rid FROM Leieavtale WHERE LEIETAKER_NR "
+                "COLLATE NO_NOCASE IN (SELECT LEIETAKER_NR FROM Leietakere WHERE _rid IN (SELECT "
+                "rowid FROM Leietakere__fritekst WHERE Leietakere__fritekst MATCH ?1) AND instr(%1, "
+                "?2) > 0) AND %2")
+                .arg(Db::listImage(Tables::Leietakere), db.filterOf("Leieavtale__LEIEAVTALE_KEY1")),
+            {"Leieavtale__LEIEAVTALE_KEY1"}));
+        const QByteArray word = QByteArray(kWord).toUpper();
+        Db::bindPhrase({own, ofTenants}, kWord);
+        for (sqlite3_stmt* st : {+own, +ofTenants})
+            bench::bindText(st, 2, word);
+        for (sqlite3_stmt* st : {+clear, +own, +ofTenants})
+            bench::written(st);
+    }
+    const auto [from, before] = list.around(QStringLiteral("1"));
+    const bench::PlainStatement everyFrom(from), everyBefore(before),
         everySums(list.totals(QStringLiteral("1")));
     const QString found = QStringLiteral("a._rid IN (SELECT id FROM temp.found)");
     const bench::PlainStatement foundPage(list.page(found, true, false)),
         foundSums(list.totals(found, false));
+    const auto wordRead = [&](Shown* shown) { pageRead(list, foundPage, foundSums, shown); };
+    // Where the step before left the list: on the first lease that holds the word.
+    wordRead(nullptr);
+    list.standOn(everyFrom, everyBefore);
     const auto step = [&](Shown* shown) {
-        pageRead(list, everyPage, everySums);
-        for (sqlite3_stmt* st : {+clear, +own, +ofTenants})
-            bench::written(st);
-        pageRead(list, foundPage, foundSums, shown);
+        list.readAround(everyFrom, everyBefore, everySums, PlainLeaseList::Follow::Moved);
+        wordRead(shown);
     };
     Shown plain;
     step(&plain);
@@ -813,7 +856,7 @@ void PlainAWordInTheTenantsAddresses(benchmark::State& state)
     int counted = 0;
     for (auto _ : state) {
         statements.start();
-        step(nullptr);
+        bench::measured([&] { step(nullptr); });
         counted = statements.stop();
     }
     state.counters["statements"] = counted;
@@ -839,7 +882,7 @@ void PlainTotalsOfTheActiveLeases(benchmark::State& state)
     int counted = 0;
     for (auto _ : state) {
         statements.start();
-        Db::copyRows(sums);
+        bench::measured([&] { Db::copyRows(sums); });
         counted = statements.stop();
     }
     state.counters["statements"] = counted;
@@ -982,7 +1025,7 @@ void PlainTheObjectsOfALeaseWith500(benchmark::State& state)
         return;
     }
     for (auto _ : state)
-        reads.read(nullptr);
+        bench::measured([&] { reads.read(nullptr); });
     state.SetLabel(("Sum " + plain.sum).toStdString());
 }
 BENCHMARK(PlainTheObjectsOfALeaseWith500)->Unit(benchmark::kMillisecond);
@@ -1082,7 +1125,7 @@ void PlainQtTheObjectsOfALeaseWith500(benchmark::State& state)
         leaseView->setCurrentIndex(leases.index(1, 0));
         test::settle();
         state.ResumeTiming();
-        leaseView->setCurrentIndex(leases.index(0, 0));
+        bench::measured([&] { leaseView->setCurrentIndex(leases.index(0, 0)); });
         state.PauseTiming();
         test::settle();
         state.ResumeTiming();
@@ -1412,7 +1455,7 @@ Shown comingBack(benchmark::State* state, int column)
             other.changeOne();
             statements.start();
             state->ResumeTiming();
-            w->sheet()->comeBack();
+            bench::measured([&] { w->sheet()->comeBack(); });
             counted = statements.stop();
         }
         state->counters["statements"] = counted;
@@ -1451,9 +1494,9 @@ void plainComingBack(benchmark::State& state, int column)
     PlainLeaseList list(p.db);
     std::vector<bench::PlainStatement> around;
     if (column < 0) {
-        around.emplace_back(list.page(QStringLiteral("(a.AAR, a.AVTALE_NR) >= (?1 COLLATE NO_NOCASE, ?2)")));
-        around.emplace_back(list.page(
-            QStringLiteral("(a.AAR, a.AVTALE_NR, a._rid) < (?1 COLLATE NO_NOCASE, ?2, ?3)"), false));
+        const auto [from, before] = list.around(QStringLiteral("1"));
+        around.emplace_back(from);
+        around.emplace_back(before);
         for (sqlite3_stmt* st : around) {
             bench::bindText(st, 1, std::string_view("2024"));
             sqlite3_bind_int64(st, 2, kStoodOn);
@@ -1470,12 +1513,7 @@ void plainComingBack(benchmark::State& state, int column)
     }
     const bench::PlainStatement sums(list.totals(QStringLiteral("1")));
     const auto step = [&](PlainLeaseList::Follow follow, Shown* shown) {
-        Db::Rows from, before;
-        Db::copyRows(around[0], &from);
-        Db::copyRows(around[1], &before);
-        Db::Rows leases(before.rbegin(), before.rend());
-        leases.insert(leases.end(), from.begin(), from.end());
-        list.read(leases, before.size(), sums, follow, shown);
+        list.readAround(around[0], around[1], sums, follow, shown);
     };
     step(PlainLeaseList::Follow::Moved, nullptr);
     Shown plain;
@@ -1486,7 +1524,7 @@ void plainComingBack(benchmark::State& state, int column)
     int counted = 0;
     for (auto _ : state) {
         statements.start();
-        step(PlainLeaseList::Follow::CameBack, nullptr);
+        bench::measured([&] { step(PlainLeaseList::Follow::CameBack, nullptr); });
         counted = statements.stop();
     }
     state.counters["statements"] = counted;
@@ -1526,7 +1564,7 @@ Shown headingClicked(benchmark::State* state)
             test::settle();
             statements.start();
             state->ResumeTiming();
-            emit header->sectionClicked(kYearColumn);
+            bench::measured([&] { emit header->sectionClicked(kYearColumn); });
             counted = statements.stop();
         }
         state->counters["statements"] = counted;
@@ -1564,7 +1602,7 @@ void PlainHeadingClickKeyOrder(benchmark::State& state)
     int counted = 0;
     for (auto _ : state) {
         statements.start();
-        pageRead(list, page, sums);
+        bench::measured([&] { pageRead(list, page, sums); });
         counted = statements.stop();
     }
     state.counters["statements"] = counted;

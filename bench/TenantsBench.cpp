@@ -7,6 +7,7 @@
 #include "bench/BenchRead.h"
 #include "bench/CountedStatements.h"
 #include "bench/KeptDataset.h"
+#include "bench/Measured.h"
 #include "bench/PlainSqlite.h"
 #include "bench/PlainWindow.h"
 #include "data/DataLayer.h"
@@ -156,14 +157,20 @@ void OpenTheTenantList(benchmark::State& state)
 {
     Dataset& d = dataset();
     bench::resetLeaseFilters();
+    // The first opening in the program, its caches cold, is not the step measured.
+    open<ui::ProcedureWindow>(d.context(), lease::BrowLeietakere, "BrowLeietakere", ui::NoRequest);
+    closeAll();
     // Each window on a context of its own, as the program opens it: its connection opened and its tables
     // looked over, counted with its reads.
     bench::CountedStatements statements;
     int counted = 0;
     for (auto _ : state) {
         statements.start();
-        auto* w =
-            open<ui::ProcedureWindow>(d.context(), lease::BrowLeietakere, "BrowLeietakere", ui::NoRequest);
+        ui::ProcedureWindow* w = nullptr;
+        bench::measured([&] {
+            w = open<ui::ProcedureWindow>(d.context(), lease::BrowLeietakere, "BrowLeietakere",
+                                          ui::NoRequest);
+        });
         benchmark::DoNotOptimize(w->findChild<ui::Sheet*>()->master()->model().rowCount());
         state.PauseTiming();
         counted = statements.stop();
@@ -181,13 +188,18 @@ void FilterTheTenantsByAWord(benchmark::State& state)
     auto c = d.context();
     auto* w = open<ui::ProcedureWindow>(c, lease::BrowLeietakere, "BrowLeietakere", ui::NoRequest);
     ui::BrowseWindow* tenants = w->findChild<ui::Sheet*>()->master();
+    // A word accepted first: every step timed starts where the one before it left the list.
+    tenants->filterEdit()->setText(QString::fromLatin1(kWord));
+    emit tenants->filterEdit()->returnPressed();
     bench::CountedStatements statements(c->data());
     int n = 0, counted = 0;
     for (auto _ : state) {
         statements.start();
-        tenants->filterEdit()->setText(n++ % 2 ? QString::fromLatin1(kWord)
-                                               : QString::fromLatin1(kWord).toUpper());
-        emit tenants->filterEdit()->returnPressed();
+        bench::measured([&] {
+            tenants->filterEdit()->setText(n++ % 2 ? QString::fromLatin1(kWord)
+                                                   : QString::fromLatin1(kWord).toUpper());
+            emit tenants->filterEdit()->returnPressed();
+        });
         benchmark::DoNotOptimize(tenants->model().rowCount());
         counted = statements.stop();
     }
@@ -214,7 +226,7 @@ void LeasesOfABigTenant(benchmark::State& state)
         sheet->master()->locate(tenantNr(1)); // another tenant first
         statements.start();
         state.ResumeTiming();
-        sheet->master()->locate(kBig);
+        bench::measured([&] { sheet->master()->locate(kBig); });
         benchmark::DoNotOptimize(sheet->shown(QStringLiteral("Kapitalkostnad:")));
         state.PauseTiming();
         counted = statements.stop();
@@ -242,7 +254,7 @@ void SelectActiveLeasesOfATypeByAWord(benchmark::State& state, const char* word)
     int counted = 0;
     for (auto _ : state) {
         statements.start();
-        list->refresh();
+        bench::measured([&] { list->refresh(); });
         benchmark::DoNotOptimize(list->model().rowCount());
         counted = statements.stop();
     }
@@ -500,7 +512,7 @@ void PlainTenantList(benchmark::State& state, const char* word)
     int counted = 0;
     for (auto _ : state) {
         statements.start();
-        window.read(&rows);
+        bench::measured([&] { window.read(&rows); });
         counted = statements.stop();
     }
     state.counters["rows shown"] = double(rows.tenants.size());
@@ -641,7 +653,8 @@ void PlainQtOpenTheTenantList(benchmark::State& state)
     int counted = 0;
     for (auto _ : state) {
         statements.start();
-        auto window = openWindow(nullptr);
+        std::unique_ptr<QWidget> window;
+        bench::measured([&] { window = openWindow(nullptr); });
         state.PauseTiming();
         counted = statements.stop();
         window.reset();
@@ -754,7 +767,7 @@ void PlainLeasesOfABigTenant(benchmark::State& state)
     int counted = 0;
     for (auto _ : state) {
         statements.start();
-        read(nullptr);
+        bench::measured([&] { read(nullptr); });
         counted = statements.stop();
     }
     state.counters["statements"] = counted;
@@ -876,7 +889,7 @@ void PlainSelectActiveLeasesOfATypeByAWord(benchmark::State& state, const char* 
     int counted = 0;
     for (auto _ : state) {
         statements.start();
-        shown(nullptr);
+        bench::measured([&] { shown(nullptr); });
         counted = statements.stop();
     }
     state.counters["statements"] = counted;
