@@ -1,7 +1,8 @@
 #pragma once
 
-// The statements a context's connection runs while a step is counted, each printed with EIRA_BENCH_TRACE
-// set: a step's yardstick is held to the reads the program makes.
+// The statements a connection runs while a step is counted (a context's, a yardstick's own, or those a
+// window opens), each printed with EIRA_BENCH_TRACE set: a step's yardstick is held to the reads the
+// program makes.
 #include "data/DataLayer.h"
 #include "data/StorageAccess.h"
 

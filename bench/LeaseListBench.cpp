@@ -2,11 +2,13 @@
 // objects, one lease holding 500 of them in 500 buildings, the first of which has leased rooms, conditions
 // and measures. The open window read again with every lease; "Aktive" at a date; a lease type; a filter
 // word found only in the tenants' addresses: each time the first page with "Antall:", the area and both
-// rent totals. The totals alone. Then the lease with 500 objects highlighted on the "Leieobjekter" tab, and
-// a click on the heading "År".
-// Each against the same work as plain SQLite statements over the same file, comparing as the keys compare
-// and walking the program's own indexes, and checked against what the program shows. The row change on the
-// "Leieobjekter" tab also against a plain Qt window doing the same reads and showing them.
+// rent totals, and the tabs of the lease the list stands on. The totals alone. Then the lease with 500
+// objects highlighted on the "Leieobjekter" tab, and a click on the heading "År".
+// Each against the same work as plain SQLite statements over the same file: the reads the program's step
+// makes for what it shows, comparing as the keys compare, walking the program's own indexes, and held to
+// everything the program shows after the step, every row and every total. The row change on the
+// "Leieobjekter" tab also against a plain Qt window doing the same reads and showing them. Each step
+// counts its statements, the program's and the yardstick's.
 #include "bench/BenchRead.h"
 #include "bench/CountedStatements.h"
 #include "bench/KeptDataset.h"
@@ -307,9 +309,11 @@ void listStep(ui::SheetWindow* w, const char* word)
     emit entry->returnPressed();
 }
 
+// What the window shows as the timed steps leave it: after a step that follows another.
 Shown shownWith(const char* status, const char* type, qint32 at, const char* word)
 {
     ui::SheetWindow* w = listWith(dataset().context(), status, type, at);
+    listStep(w, word);
     listStep(w, word);
     const Shown shown = shownBy(w);
     test::closeWindowsLeftOpen();

@@ -3,7 +3,9 @@
 // and its first page shown; the leases of a tenant with 2,000 leases with their totals; the lease
 // selection with "Aktive" at a date, a type and a word, with its totals, read again; the index values
 // read again at the last date in the lookup opened there. Each against the same work as plain SQLite
-// statements over the same file, comparing as the keys compare and walking the program's own indexes.
+// statements over the same file, comparing as the keys compare, walking the program's own indexes, and
+// held to everything the program shows after the step; the tenant list's opening also against a plain Qt
+// window that makes itself, reads the same rows and shows them.
 #include "bench/BenchRead.h"
 #include "bench/CountedStatements.h"
 #include "bench/KeptDataset.h"
