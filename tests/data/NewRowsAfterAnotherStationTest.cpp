@@ -176,7 +176,7 @@ TEST_F(NewRowsAfterAnotherStationTest, ARecordIsRefusedOnlyForARowItIsMadeUnderT
             if (c.parent != Parent::NeverStored)
                 parent = addBuilding();
             // A room is stored by its insert; a document's row is drawn as it is primed.
-            const data::TableRef table = drawn ? Tables::Dokumenter : Tables::Rom;
+            const TableRef table = drawn ? Tables::Dokumenter : Tables::Rom;
             FileManager& file = layer->file(table);
             const qint64 before = rows(table);
             file.record().clear();
