@@ -244,6 +244,27 @@ struct Shown {
     bool operator==(const Shown&) const = default;
 };
 
+// Turns to the tab a list stands on, in whichever sheet of the window it lies.
+void showTabOf(QWidget* list)
+{
+    for (QWidget* page = list; page && page->parentWidget(); page = page->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget()))
+            if (tabs->indexOf(page) >= 0)
+                tabs->setCurrentWidget(page);
+    test::settle();
+}
+
+// The leased rooms of the highlighted object and their sum, as the user sees them on turning to their tab
+// (they are read only then); the objects' tab is turned to again after, as the steps leave it.
+void roomsShown(ui::SheetWindow* w, std::vector<QString>* rooms, QString* sum)
+{
+    ui::BrowseWindow* list = w->sheet()->list(QStringLiteral("Leieavtaler på rom"));
+    showTabOf(list);
+    *rooms = keysOf(w, "Leieavtaler på rom", L_R::ROM_NR);
+    *sum = QStringLiteral("Sum leid areal: ") + w->shown(QStringLiteral("Sum leid areal:")).trimmed();
+    showTabOf(w->sheet()->list(QStringLiteral("Leieobjekter")));
+}
+
 Shown shownBy(ui::SheetWindow* w)
 {
     Shown shown;
@@ -254,8 +275,7 @@ Shown shownBy(ui::SheetWindow* w)
     shown.caption = bench::labelAfter(w, QStringLiteral("Leieavtale:"));
     shown.objects = keysOf(w, "Leieobjekter", L_B::BYGNING_NR);
     shown.building = bench::labelAfter(w, QStringLiteral("Bygning:"));
-    shown.rooms = keysOf(w, "Leieavtaler på rom", L_R::ROM_NR);
-    shown.roomSum = w->findChild<QLabel*>(QStringLiteral("Sum leid areal:"))->text();
+    roomsShown(w, &shown.rooms, &shown.roomSum);
     return shown;
 }
 
@@ -588,15 +608,16 @@ struct LeaseReads {
         rows->insert(rows->end(), from.begin(), from.end());
         return before.size();
     }
-    // An object's leased rooms, their first page and their sum, and its building when `itsBuilding` asks
-    // for it.
-    void readRooms(const Row& object, Db::Rows* leased, Db::Rows* leasedSum, Db::Rows* itsBuilding)
+    // An object's building, which the captions name.
+    void readBuilding(const Row& object, Db::Rows* itsBuilding)
+    {
+        Db::bindValue(building, 1, object[size_t(buildingNr)]);
+        Db::copyRows(building, itsBuilding);
+    }
+    // An object's leased rooms, their first page and their sum: read as their tab is turned to.
+    void readRooms(const Row& object, Db::Rows* leased, Db::Rows* leasedSum)
     {
         const Db::Value& nr = object[size_t(buildingNr)];
-        if (itsBuilding) {
-            Db::bindValue(building, 1, nr);
-            Db::copyRows(building, itsBuilding);
-        }
         for (sqlite3_stmt* st : {+rooms, +roomSum}) {
             Db::bindValue(st, 1, object[size_t(objectYear)]);
             Db::bindValue(st, 2, object[size_t(objectNr)]);
@@ -700,7 +721,11 @@ public:
                 current = tabs_.readObjectsAround(stoodOn_, &objects);
             if (current < objects.size()) {
                 stoodOn_ = objects[current];
-                tabs_.readRooms(stoodOn_, &rooms, &roomSum, moved || shown ? &building : nullptr);
+                if (moved || shown)
+                    tabs_.readBuilding(stoodOn_, &building);
+                // The rooms' tab is not the one shown: its rows wait until it is turned to.
+                if (shown)
+                    tabs_.readRooms(stoodOn_, &rooms, &roomSum);
             }
         }
         if (!shown)
@@ -932,8 +957,7 @@ ObjectsShown objectsShown()
     ObjectsShown shown;
     shown.objects = keysOf(w, "Leieobjekter", L_B::BYGNING_NR);
     shown.sum = w->shown(QStringLiteral("Sum:")).trimmed();
-    shown.rooms = keysOf(w, "Leieavtaler på rom", L_R::ROM_NR);
-    shown.roomSum = w->findChild<QLabel*>(QStringLiteral("Sum leid areal:"))->text();
+    roomsShown(w, &shown.rooms, &shown.roomSum);
     shown.conditions = rows("Tilstander", TIS::NUMMER);
     shown.measures = rows("Tiltak", TIT::NUMMER);
     shown.rent = rows("Husleie", H_L::BETALINGSDATO);
@@ -994,9 +1018,11 @@ struct ObjectReads {
         reads.readObjects(&rows, &sum);
         if (rows.empty())
             return;
-        reads.readRooms(rows.front(), &leased, &leasedSum, &building);
+        reads.readBuilding(rows.front(), &building);
         if (!shown)
             return;
+        // The rooms' tab, turned to after the step.
+        reads.readRooms(rows.front(), &leased, &leasedSum);
         // The tabs turned to afterwards, of the first object's building.
         for (sqlite3_stmt* st : {+conditions, +measures})
             Db::bindValue(st, 1, rows.front()[size_t(reads.buildingNr)]);
@@ -1073,22 +1099,28 @@ void PlainQtTheObjectsOfALeaseWith500(benchmark::State& state)
     layout->addWidget(leaseView);
     auto* tabs = new QTabWidget(&window);
     layout->addWidget(tabs);
-    auto* tab = new QWidget(tabs);
-    tabs->addTab(tab, QStringLiteral("Leieobjekter"));
+    // The objects and their rooms on two tabs of their own, the rooms' not shown, as the program has them.
+    auto* inner = new QTabWidget(tabs);
+    tabs->addTab(inner, QStringLiteral("Leieobjekter"));
+    auto* tab = new QWidget(inner);
+    auto* roomTab = new QWidget(inner);
+    inner->addTab(tab, QStringLiteral("Leieobjekter"));
+    inner->addTab(roomTab, QStringLiteral("Leieavtaler på rom"));
     auto* inTab = new QVBoxLayout(tab);
+    auto* inRoomTab = new QVBoxLayout(roomTab);
     QTableView* objectView = bench::plainView(&objects, tab);
     auto* sum = new QLabel(tab);
     std::vector<QLabel*> captions;
     for (int i = 0; i < 3; ++i)
-        captions.push_back(new QLabel(tab));
-    QTableView* roomView = bench::plainView(&rooms, tab);
-    auto* roomSum = new QLabel(tab);
+        captions.push_back(new QLabel(i == 0 ? roomTab : tab));
+    QTableView* roomView = bench::plainView(&rooms, roomTab);
+    auto* roomSum = new QLabel(roomTab);
     inTab->addWidget(objectView);
     inTab->addWidget(sum);
     for (QLabel* caption : captions)
-        inTab->addWidget(caption);
-    inTab->addWidget(roomView);
-    inTab->addWidget(roomSum);
+        (caption->parentWidget() == roomTab ? inRoomTab : inTab)->addWidget(caption);
+    inRoomTab->addWidget(roomView);
+    inRoomTab->addWidget(roomSum);
     ObjectsShown plain;
     QObject::connect(leaseView->selectionModel(), &QItemSelectionModel::currentRowChanged, &window, [&] {
         Db::Rows rows, total;
@@ -1102,23 +1134,28 @@ void PlainQtTheObjectsOfALeaseWith500(benchmark::State& state)
     QObject::connect(
         objectView->selectionModel(), &QItemSelectionModel::currentRowChanged, &window,
         [&](const QModelIndex& current) {
-            Db::Rows leased, total, itsBuilding;
+            Db::Rows itsBuilding;
             const Row& object = objects.row(current.row());
-            reads.readRooms(object, &leased, &total, &itsBuilding);
+            reads.readBuilding(object, &itsBuilding);
             // The building's number and name, as the captions name it.
             const QString caption =
                 textOf(object[size_t(reads.buildingNr)]) + QStringLiteral("  ") +
                 (itsBuilding.empty() ? QString() : textOf(itsBuilding.front()[size_t(reads.nameOfBuilding)]));
             for (QLabel* c : captions)
                 c->setText(caption);
-            plain.roomSum = QStringLiteral("Sum leid areal: ") + areaTotal(total);
-            roomSum->setText(plain.roomSum);
-            plain.rooms = texts(leased, reads.roomNr);
-            rooms.take(std::move(leased));
         });
     window.show();
     leaseView->setCurrentIndex(leases.index(1, 0));
     test::settle();
+    {
+        // The rooms as their tab shows them when turned to.
+        Db::Rows leased, total;
+        reads.readRooms(objects.row(0), &leased, &total);
+        plain.roomSum = QStringLiteral("Sum leid areal: ") + areaTotal(total);
+        roomSum->setText(plain.roomSum);
+        plain.rooms = texts(leased, reads.roomNr);
+        rooms.take(std::move(leased));
+    }
     if (plain.sum != program.sum || plain.rooms != program.rooms || plain.objects != program.objects ||
         plain.roomSum != program.roomSum) {
         state.SkipWithError("the plain Qt program's rows differ from the program's");

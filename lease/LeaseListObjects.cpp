@@ -53,6 +53,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 namespace eira::lease {
 
@@ -146,12 +147,7 @@ void LeasesWindow::buildObjects()
     // as those are shown.
     connect(list, &ui::BrowseWindow::rowChanged, this, [this, list] {
         const Record* o = list->currentRecord();
-        const auto b =
-            o ? context().data().file(Tables::Bygning).find(BYG::BYGNING_KEY1, {o->value(L_B::BYGNING_NR)})
-              : std::nullopt;
-        const QString text = o ? o->text(L_B::BYGNING_NR).trimmed() + QStringLiteral("  ") +
-                                     (b ? b->text(BYG::BYGGNAVN).trimmed() : QString())
-                               : QString();
+        const QString text = o ? buildingCaption(*o) : QString();
         for (QLabel* caption : buildingCaptions_)
             caption->setText(text);
     });
@@ -200,12 +196,8 @@ void LeasesWindow::buildObjects()
             x.set(L_R::DEL, o->value(L_B::DEL));
         }
     };
-    objectSheet->setMasterCaption(QStringLiteral("Bygning:"), [this](const Record& o) {
-        const auto b =
-            context().data().file(Tables::Bygning).find(BYG::BYGNING_KEY1, {o.value(L_B::BYGNING_NR)});
-        return o.text(L_B::BYGNING_NR).trimmed() + QStringLiteral("  ") +
-               (b ? b->text(BYG::BYGGNAVN).trimmed() : QString());
-    });
+    objectSheet->setMasterCaption(QStringLiteral("Bygning:"),
+                                  [this](const Record& o) { return buildingCaption(o); });
     // Read for the highlighted object only while the tab is shown.
     ui::SheetPage* roomsPage =
         objectSheet->addTab(QStringLiteral("Leieavtaler på rom"), std::move(r),
@@ -226,6 +218,21 @@ void LeasesWindow::buildObjects()
                           room, reloadWhenCompleted());
     new ui::DropTarget(rooms_, ui::ownDrag({QStringLiteral("RomList")}),
                        [this](const QMimeData& data) { dropRoom(data); });
+}
+
+QString LeasesWindow::buildingCaption(const Record& o)
+{
+    const QVariant number = o.value(L_B::BYGNING_NR);
+    if (!buildingCaption_.fresh || buildingCaption_.number != number) {
+        const auto b = context().data().file(Tables::Bygning).find(BYG::BYGNING_KEY1, {number});
+        buildingCaption_.number = number;
+        buildingCaption_.text = o.text(L_B::BYGNING_NR).trimmed() + QStringLiteral("  ") +
+                                (b ? b->text(BYG::BYGGNAVN).trimmed() : QString());
+        // Looked up again at the next move: the building may have been renamed meanwhile.
+        buildingCaption_.fresh = true;
+        QTimer::singleShot(0, this, [this] { buildingCaption_.fresh = false; });
+    }
+    return buildingCaption_.text;
 }
 
 void LeasesWindow::dropBuilding(const QString& bygningNr)
