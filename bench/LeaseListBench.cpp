@@ -2,15 +2,19 @@
 // objects, one lease holding 500 of them in 500 buildings, the first of which has leased rooms, conditions
 // and measures. The open window read again with every lease; "Aktive" at a date; a lease type; a filter
 // word found only in the tenants' addresses: each time the first page with "Antall:", the area and both
-// rent totals. The totals alone. Then the lease with 500 objects highlighted on the "Leieobjekter" tab, and
-// a click on the heading "År".
-// Each against the same work as plain SQLite statements over the same file, comparing as the keys compare
-// and walking the program's own indexes, and checked against what the program shows. The row change on the
-// "Leieobjekter" tab also against a plain Qt window doing the same reads and showing them.
+// rent totals, and the tabs of the lease the list stands on. The totals alone. Then the lease with 500
+// objects highlighted on the "Leieobjekter" tab, and a click on the heading "År".
+// Each against the same work as plain SQLite statements over the same file: the reads the program's step
+// makes for what it shows, comparing as the keys compare, walking the program's own indexes, and held to
+// everything the program shows after the step, every row and every total. The row change on the
+// "Leieobjekter" tab also against a plain Qt window doing the same reads and showing them. Each step
+// counts its statements, the program's and the yardstick's.
 #include "bench/BenchRead.h"
 #include "bench/CountedStatements.h"
 #include "bench/KeptDataset.h"
+#include "bench/Measured.h"
 #include "bench/PlainSqlite.h"
+#include "bench/PlainWindow.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "lease/LeaseList.h"
@@ -32,20 +36,20 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QAbstractTableModel>
 #include <QFile>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStringList>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QVariant>
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -216,57 +220,142 @@ QString totals(ui::SheetWindow* w)
                      w->shown(QStringLiteral("Sum innleie:")), w->shown(QStringLiteral("Sum utleie:"))));
 }
 
-// What the window shows with the filters given, a word typed and accepted: the leases of its first rows
-// and its totals, for the yardstick to be held to.
+// A key field of every row a tab's list holds, as the list shows it.
+std::vector<QString> keysOf(ui::SheetWindow* w, const char* list, data::FieldRef field)
+{
+    std::vector<QString> out;
+    const auto& model = w->sheet()->list(QString::fromUtf8(list))->model();
+    for (int r = 0; r < model.rowCount(); ++r)
+        out.push_back(model.recordAt(r).text(field).trimmed());
+    return out;
+}
+
+// What the window shows after a step, for the yardstick to be held to whole: every lease its list holds and
+// their totals, and the highlighted lease as its tabs follow it: the caption naming its tenant, the rows of
+// its objects, the building of the object highlighted, that object's leased rooms and their area summed.
 struct Shown {
     std::vector<qint64> leases;
     QString totals;
+    QString caption;
+    std::vector<QString> objects;
+    QString building;
+    std::vector<QString> rooms;
+    QString roomSum;
+    bool operator==(const Shown&) const = default;
 };
-Shown shownWith(const char* status, const char* type, qint32 at, const char* word)
+
+// Turns to the tab a list stands on, in whichever sheet of the window it lies.
+void showTabOf(QWidget* list)
 {
-    bench::resetLeaseFilters();
-    shell::glo().Avtale_status = QString::fromUtf8(status);
-    shell::glo().Avtaletype = QString::fromUtf8(type);
-    shell::glo().Avtaledato_filter = at;
-    ui::SheetWindow* w = openList(dataset().context());
-    if (word) {
-        auto* entry = w->findChild<QLineEdit*>(QStringLiteral("filter"));
-        entry->setText(QString::fromLatin1(word));
-        emit entry->returnPressed();
-    }
+    for (QWidget* page = list; page && page->parentWidget(); page = page->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget()))
+            if (tabs->indexOf(page) >= 0)
+                tabs->setCurrentWidget(page);
+    test::settle();
+}
+
+// The leased rooms of the highlighted object and their sum, as the user sees them on turning to their tab
+// (they are read only then); the objects' tab is turned to again after, as the steps leave it.
+void roomsShown(ui::SheetWindow* w, std::vector<QString>* rooms, QString* sum)
+{
+    ui::BrowseWindow* list = w->sheet()->list(QStringLiteral("Leieavtaler på rom"));
+    showTabOf(list);
+    *rooms = keysOf(w, "Leieavtaler på rom", L_R::ROM_NR);
+    *sum = QStringLiteral("Sum leid areal: ") + w->shown(QStringLiteral("Sum leid areal:")).trimmed();
+    showTabOf(w->sheet()->list(QStringLiteral("Leieobjekter")));
+}
+
+Shown shownBy(ui::SheetWindow* w)
+{
     Shown shown;
     const auto& model = w->master()->model();
     for (int r = 0; r < model.rowCount(); ++r)
         shown.leases.push_back(model.recordAt(r).number(L_A::AVTALE_NR));
     shown.totals = totals(w);
-    test::closeWindowsLeftOpen();
+    shown.caption = bench::labelAfter(w, QStringLiteral("Leieavtale:"));
+    shown.objects = keysOf(w, "Leieobjekter", L_B::BYGNING_NR);
+    shown.building = bench::labelAfter(w, QStringLiteral("Bygning:"));
+    roomsShown(w, &shown.rooms, &shown.roomSum);
     return shown;
 }
 
-// The window, open with the filters given, read again to its first page and its totals, as a filter
-// accepted reads it: one window on one connection, as the yardstick keeps one connection with its
-// statements prepared. With a word, the window's own filter is cleared and the word typed and accepted
-// each time, as the user does.
-void openWith(benchmark::State& state, const char* status, const char* type, qint32 at, const char* word)
+QString described(const Shown& s)
 {
-    Dataset& d = dataset();
+    const auto edges = [](const auto& rows) {
+        QStringList out;
+        for (const auto& row : rows)
+            out << QVariant::fromValue(row).toString();
+        return QStringLiteral("%1 (%2 … %3)")
+            .arg(out.size())
+            .arg(out.isEmpty() ? QString() : out.front(), out.isEmpty() ? QString() : out.back());
+    };
+    return QStringLiteral("leases %1; %2; caption \"%3\"; objects %4; building \"%5\"; rooms %6; %7")
+        .arg(edges(s.leases), s.totals, s.caption, edges(s.objects), s.building, edges(s.rooms), s.roomSum);
+}
+
+// A yardstick that finds other rows, or shows other totals or tabs, measures nothing.
+bool sameAsProgram(benchmark::State& state, const Shown& plain, const Shown& program)
+{
+    if (plain == program && !program.leases.empty())
+        return true;
+    state.SkipWithError(qPrintable(
+        QStringLiteral("the yardstick shows %1, the program %2").arg(described(plain), described(program))));
+    return false;
+}
+
+// The list open with the filters given.
+ui::SheetWindow* listWith(const std::shared_ptr<ui::Context>& c, const char* status, const char* type,
+                          qint32 at)
+{
     bench::resetLeaseFilters();
     shell::glo().Avtale_status = QString::fromUtf8(status);
     shell::glo().Avtaletype = QString::fromUtf8(type);
     shell::glo().Avtaledato_filter = at;
-    ui::SheetWindow* w = openList(d.context());
-    auto* entry = w->findChild<QLineEdit*>(QStringLiteral("filter"));
-    for (auto _ : state) {
-        if (word) {
-            entry->setText(QString());
-            emit entry->returnPressed();
-            entry->setText(QString::fromLatin1(word));
-            emit entry->returnPressed();
-        } else {
-            w->reload();
-        }
-        benchmark::DoNotOptimize(w->master()->model().rowCount());
+    return openList(c);
+}
+
+// The step: the open window read again to its first page and its totals, as a filter accepted reads it;
+// with a word, the window's own filter cleared and the word typed and accepted, as the user does.
+void listStep(ui::SheetWindow* w, const char* word)
+{
+    if (!word) {
+        w->reload();
+        return;
     }
+    auto* entry = w->findChild<QLineEdit*>(QStringLiteral("filter"));
+    entry->setText(QString());
+    emit entry->returnPressed();
+    entry->setText(QString::fromLatin1(word));
+    emit entry->returnPressed();
+}
+
+// What the window shows as the timed steps leave it: after a step that follows another.
+Shown shownWith(const char* status, const char* type, qint32 at, const char* word)
+{
+    ui::SheetWindow* w = listWith(dataset().context(), status, type, at);
+    listStep(w, word);
+    listStep(w, word);
+    const Shown shown = shownBy(w);
+    test::closeWindowsLeftOpen();
+    return shown;
+}
+
+// One window on one connection, as the yardstick keeps one connection with its statements prepared.
+void openWith(benchmark::State& state, const char* status, const char* type, qint32 at, const char* word)
+{
+    auto c = dataset().context();
+    ui::SheetWindow* w = listWith(c, status, type, at);
+    // A step first: every step timed starts where the one before it left the list.
+    listStep(w, word);
+    bench::CountedStatements statements(c->data());
+    int counted = 0;
+    for (auto _ : state) {
+        statements.start();
+        bench::measured([&] { listStep(w, word); });
+        benchmark::DoNotOptimize(w->master()->model().rowCount());
+        counted = statements.stop();
+    }
+    state.counters["statements"] = counted;
     state.SetLabel(totals(w).toStdString());
     test::closeWindowsLeftOpen();
 }
@@ -322,7 +411,8 @@ void TotalsOfTheActiveLeases(benchmark::State& state)
     bench::CountedStatements statements(c->data());
     for (auto _ : state) {
         statements.start();
-        benchmark::DoNotOptimize(t = lease::leaseWindowTotals(c->data(), activeAt()));
+        bench::measured([&] { t = lease::leaseWindowTotals(c->data(), activeAt()); });
+        benchmark::DoNotOptimize(t);
         state.counters["statements"] = statements.stop();
     }
     if (!t)
@@ -358,7 +448,7 @@ void TheObjectsOfALeaseWith500(benchmark::State& state)
         test::settle();
         statements.start();
         state.ResumeTiming();
-        w->master()->setCurrentRow(0);
+        bench::measured([&] { w->master()->setCurrentRow(0); });
         benchmark::DoNotOptimize(w->shown(QStringLiteral("Sum:")));
         state.PauseTiming();
         statements.note("settling");
@@ -372,223 +462,11 @@ void TheObjectsOfALeaseWith500(benchmark::State& state)
 }
 BENCHMARK(TheObjectsOfALeaseWith500)->Unit(benchmark::kMillisecond);
 
-// The yardstick's count, area and rents in and out as the window shows them.
-QString shownTotals(sqlite3_stmt* sums)
-{
-    QString totals;
-    if (sqlite3_step(sums) == SQLITE_ROW) {
-        const auto shown = [sums](int column, const QString& picture, bool whole) {
-            const double v = sqlite3_column_double(sums, column);
-            return platform::Picture(picture)
-                .format(whole ? QVariant(qint64(std::llround(v))) : QVariant(v))
-                .trimmed();
-        };
-        totals = QStringLiteral("Antall %1, areal %2, inn %3, ut %4")
-                     .arg(shown(0, platform::pictures::count, true),
-                          shown(1, platform::pictures::areaTotal, false),
-                          shown(2, platform::pictures::amountTotal, true),
-                          shown(3, platform::pictures::amountTotal, true));
-    }
-    sqlite3_reset(sums);
-    return totals;
-}
-
-// The yardsticks: the same reads as plain statements, with the program's key collations, each walking
-// the index the program's read walks: the leases in their key's order, each joined to its tenant by the
-// tenant's key, the lease objects of a lease by their key on the lease.
-struct Plain {
-    eira::bench::PlainSqlite db;
-    explicit Plain(const QString& file) : db(file) {}
-    sqlite3_stmt* prepare(const QString& sql, std::initializer_list<const char*> indexes = {})
-    {
-        return db.prepare(sql, indexes);
-    }
-    static void drain(sqlite3_stmt* st)
-    {
-        while (sqlite3_step(st) == SQLITE_ROW)
-            benchmark::DoNotOptimize(sqlite3_column_text(st, 1));
-        sqlite3_reset(st);
-    }
-    // The statements of the first page with its tenants and landlords and of the four totals, over the
-    // rows `where` leaves. `byKey`: the page walks the leases' key; else it fetches the few rows the step
-    // found by their row ids and sorts them, as the program's does. The totals need no tenant.
-    std::pair<sqlite3_stmt*, sqlite3_stmt*> listing(const QString& where, bool byKey = true)
-    {
-        const QString leases = db.filterOf("Leieavtale__LEIEAVTALE_KEY", QStringLiteral("a"));
-        const QString page =
-            QStringLiteral("SELECT a.*, t.NAVN, t.EMAIL FROM Leieavtale a LEFT JOIN Leietakere t ON "
-                           "t.LEIETAKER_NR COLLATE NO_CASE = a.LEIETAKER_NR WHERE %1 AND %2 ORDER BY a.AAR "
-                           "COLLATE NO_NOCASE, a.AVTALE_NR, a._rid LIMIT 50")
-                .arg(leases, where);
-        sqlite3_stmt* rows = byKey
-                                 ? prepare(page, {"Leieavtale__LEIEAVTALE_KEY", "Leietakere__LEIETAKER_KEY"})
-                                 : prepare(page, {"Leietakere__LEIETAKER_KEY"});
-        return {rows, totals(where)};
-    }
-    // Count, area, rent in and rent out of the leases `where` leaves.
-    sqlite3_stmt* totals(const QString& where)
-    {
-        return prepare(
-            QStringLiteral(
-                "SELECT count(*), total(a.LEIET_AREAL), total(CASE WHEN a.AVTALETYPE = 'Innleie' THEN "
-                "a.KAPITALKOSTNAD + a.EIERS_FDV_KOSTNADER + a.LEIETAKERS_FDV_KOSTNADER END), "
-                "total(CASE WHEN a.AVTALETYPE <> 'Innleie' THEN a.KAPITALKOSTNAD + "
-                "a.EIERS_FDV_KOSTNADER + a.LEIETAKERS_FDV_KOSTNADER END) FROM Leieavtale a WHERE %1 AND %2")
-                .arg(db.filterOf("Leieavtale__LEIEAVTALE_KEY", QStringLiteral("a")), where));
-    }
-    // The yardstick's first page and totals against what the program shows: a yardstick that finds other
-    // rows measures nothing.
-    static bool same(benchmark::State& state, sqlite3_stmt* rows, sqlite3_stmt* sums, const Shown& program)
-    {
-        int nr = 0;
-        while (nr < sqlite3_column_count(rows) && qstrcmp(sqlite3_column_name(rows, nr), "AVTALE_NR") != 0)
-            ++nr;
-        std::vector<qint64> leases;
-        while (sqlite3_step(rows) == SQLITE_ROW)
-            leases.push_back(sqlite3_column_int64(rows, nr));
-        sqlite3_reset(rows);
-        const QString totals = shownTotals(sums);
-        const size_t n = std::min(leases.size(), program.leases.size());
-        if (totals != program.totals || n == 0 ||
-            !std::equal(leases.begin(), leases.begin() + qsizetype(n), program.leases.begin())) {
-            state.SkipWithError(
-                qPrintable(QStringLiteral("the yardstick's rows differ from the program's: ") + totals +
-                           QStringLiteral(" against ") + program.totals));
-            return false;
-        }
-        return true;
-    }
-    void listed(benchmark::State& state, const QString& where, const std::function<void(sqlite3_stmt*)>& bind,
-                const Shown& program)
-    {
-        const auto [rows, sums] = listing(where);
-        for (sqlite3_stmt* st : {rows, sums})
-            bind(st);
-        if (!same(state, rows, sums, program)) {
-            sqlite3_finalize(rows);
-            sqlite3_finalize(sums);
-            return;
-        }
-        for (auto _ : state)
-            for (sqlite3_stmt* st : {rows, sums}) {
-                bind(st);
-                drain(st);
-            }
-        sqlite3_finalize(rows);
-        sqlite3_finalize(sums);
-    }
-};
-
-void PlainEveryLease(benchmark::State& state)
-{
-    const Shown program = shownWith("Alle", "Alle", 0, nullptr);
-    Plain(dataset().database())
-        .listed(
-            state, QStringLiteral("1"), [](sqlite3_stmt*) {}, program);
-}
-BENCHMARK(PlainEveryLease)->Unit(benchmark::kMillisecond);
-
-// "Aktive" at a date: neither an offer nor finished, begun by the date, and not ended before it: the end
-// date, else the agreed end, else running on.
-const QString kActiveAt = QStringLiteral(
-    "a.AVTALE_STATUS NOT IN ('Tilbud', 'Avsluttet') AND a.AVTALEDATO <= ?1 AND (a.SLUTTDATO <> 0 "
-    "OR a.SLUTTDATO_AVTALE >= ?1 OR a.SLUTTDATO_AVTALE = 0) AND (a.SLUTTDATO = 0 OR "
-    "a.SLUTTDATO >= ?1)");
-
-void PlainActiveLeasesAtADate(benchmark::State& state)
-{
-    const Shown program = shownWith("Aktive", "Alle", kAt, nullptr);
-    Plain(dataset().database())
-        .listed(
-            state, kActiveAt, [](sqlite3_stmt* st) { sqlite3_bind_int(st, 1, kAt); }, program);
-}
-BENCHMARK(PlainActiveLeasesAtADate)->Unit(benchmark::kMillisecond);
-
-void PlainLeasesOfAType(benchmark::State& state)
-{
-    const Shown program = shownWith("Alle", "Innleie", 0, nullptr);
-    Plain(dataset().database())
-        .listed(
-            state, QStringLiteral("a.AVTALETYPE = 'Innleie'"), [](sqlite3_stmt*) {}, program);
-}
-BENCHMARK(PlainLeasesOfAType)->Unit(benchmark::kMillisecond);
-
-// The window opened on every lease, as the program's is before the word is typed, then the leases that
-// hold the word, or whose tenant does, found as the program finds them: through the fields' column of each
-// table's stored text index, where a word without blanks stands exactly where a list's test finds it, and
-// the leases of the tenants found through the leases' key on the tenant; kept in a table of the
-// connection's own for the page and the totals to read.
-void PlainAWordInTheTenantsAddresses(benchmark::State& state)
-{
-    const Shown program = shownWith("Alle", "Alle", 0, kWord);
-    Plain p(dataset().database());
-    p.db.exec("CREATE TEMP TABLE IF NOT EXISTS found (id INTEGER PRIMARY KEY)");
-    sqlite3_stmt* clear = p.prepare(QStringLiteral("DELETE FROM temp.found"));
-    sqlite3_stmt* own = p.prepare(
-        QStringLiteral("INSERT OR IGNORE INTO temp.found (id) SELECT _rid FROM Leieavtale WHERE _rid IN "
-                       "(SELECT rowid FROM Leieavtale__fritekst WHERE Leieavtale__fritekst MATCH ?1)"));
-    sqlite3_stmt* ofTenants =
-        p.prepare(QStringLiteral(
-                      "INSERT OR IGNORE INTO temp.found (id) SELECT _rid FROM Leieavtale WHERE LEIETAKER_NR "
-                      "COLLATE NO_NOCASE IN (SELECT LEIETAKER_NR FROM Leietakere WHERE _rid IN (SELECT rowid "
-                      "FROM Leietakere__fritekst WHERE Leietakere__fritekst MATCH ?1)) AND %1")
-                      .arg(p.db.filterOf("Leieavtale__LEIEAVTALE_KEY1")),
-                  {"Leieavtale__LEIEAVTALE_KEY1"});
-    bench::PlainSqlite::bindFieldsPhrase({own, ofTenants}, kWord);
-    const auto [allRows, allSums] = p.listing(QStringLiteral("1"));
-    const auto [rows, sums] = p.listing(QStringLiteral("a._rid IN (SELECT id FROM temp.found)"), false);
-    for (sqlite3_stmt* st : {clear, own, ofTenants}) {
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
-    const bool same = Plain::same(state, rows, sums, program);
-    int found = 0;
-    for (auto _ : state) {
-        if (!same)
-            break;
-        for (sqlite3_stmt* st : {allRows, allSums})
-            Plain::drain(st);
-        for (sqlite3_stmt* st : {clear, own, ofTenants}) {
-            sqlite3_step(st);
-            sqlite3_reset(st);
-        }
-        if (sqlite3_step(sums) == SQLITE_ROW)
-            found = sqlite3_column_int(sums, 0);
-        sqlite3_reset(sums);
-        Plain::drain(rows);
-    }
-    state.counters["found"] = found;
-    for (sqlite3_stmt* st : {clear, own, ofTenants, allRows, allSums, rows, sums})
-        sqlite3_finalize(st);
-}
-BENCHMARK(PlainAWordInTheTenantsAddresses)->Unit(benchmark::kMillisecond);
-
-void PlainTotalsOfTheActiveLeases(benchmark::State& state)
-{
-    const auto program = lease::leaseWindowTotals(dataset().context()->data(), activeAt());
-    Plain p(dataset().database());
-    sqlite3_stmt* sums = p.totals(kActiveAt);
-    sqlite3_bind_int(sums, 1, kAt);
-    lease::LeaseListTotals t;
-    if (sqlite3_step(sums) == SQLITE_ROW) {
-        t.count = sqlite3_column_int64(sums, 0);
-        t.area = sqlite3_column_double(sums, 1);
-        t.in = sqlite3_column_int64(sums, 2);
-        t.out = sqlite3_column_int64(sums, 3);
-    }
-    sqlite3_reset(sums);
-    if (!program || totalsText(t) != totalsText(*program)) {
-        state.SkipWithError(
-            qPrintable(QStringLiteral("the yardstick's totals differ from the program's: ") + totalsText(t)));
-        sqlite3_finalize(sums);
-        return;
-    }
-    for (auto _ : state)
-        Plain::drain(sums);
-    state.SetLabel(totalsText(t).toStdString());
-    sqlite3_finalize(sums);
-}
-BENCHMARK(PlainTotalsOfTheActiveLeases)->Unit(benchmark::kMillisecond);
+// The yardsticks: the same reads as plain statements on one connection with the program's key collations,
+// each walking the index the program's read walks, every column of a page copied as a plain program that
+// loads its records does.
+using Db = bench::PlainSqlite;
+using Row = std::vector<Db::Value>;
 
 int columnOf(sqlite3_stmt* st, const char* name)
 {
@@ -598,14 +476,452 @@ int columnOf(sqlite3_stmt* st, const char* name)
     qFatal("no column %s", name);
 }
 
-// What the window shows for the big lease on its tabs: the objects of the first page and their sum, the
-// first object's rooms and their sum, and the rows of the other tabs.
+// A text column without its blanks, as the lists show a key.
+QString textOf(const Db::Value& v)
+{
+    return QString::fromStdString(std::get<std::string>(v)).trimmed();
+}
+
+std::vector<QString> texts(const Db::Rows& rows, int column)
+{
+    std::vector<QString> out;
+    for (const Row& row : rows)
+        out.push_back(textOf(row[size_t(column)]));
+    return out;
+}
+
+std::vector<qint64> numbers(const Db::Rows& rows, int column)
+{
+    std::vector<qint64> out;
+    for (const Row& row : rows)
+        out.push_back(std::get<sqlite3_int64>(row[size_t(column)]));
+    return out;
+}
+
+QString areaTotal(const Db::Rows& sum)
+{
+    return platform::Picture(platform::pictures::areaTotal)
+        .format(sum.empty() ? 0.0 : std::get<double>(sum.front().front()))
+        .trimmed();
+}
+
+// The totals as the window shows them under the list.
+QString shownTotals(const lease::LeaseListTotals& t)
+{
+    const auto shown = [](const QString& picture, const QVariant& value) {
+        return platform::Picture(picture).format(value).trimmed();
+    };
+    return QStringLiteral("Antall %1, areal %2, inn %3, ut %4")
+        .arg(shown(platform::pictures::count, t.count), shown(platform::pictures::areaTotal, t.area),
+             shown(platform::pictures::amountTotal, t.in), shown(platform::pictures::amountTotal, t.out));
+}
+
+// The reads of the tabs that follow the lease a list stands on: the tenant its caption names; its objects,
+// their first page (from the start, or from the object stood on with the page before it) and their leased
+// area summed ("Sum:", read while their tab is shown); the highlighted object's building, which the
+// captions name, and its leased rooms, their first page and their area summed ("Sum leid areal"). (The
+// rows' joined values are read as the rows are painted, after the step, on neither side.)
+struct LeaseReads {
+    bench::PlainStatement tenant, objects, objectsFrom, objectsBefore, objectSum, building, rooms, roomSum;
+    int objectYear = 0, objectNr = 0, objectRow = 0, buildingNr = 0, part = 0, roomNr = 0, nameOfTenant = 0,
+        nameOfBuilding = 0;
+
+    explicit LeaseReads(Db& db)
+    {
+        tenant = db.prepare("SELECT * FROM Leietakere WHERE LEIETAKER_NR COLLATE NO_CASE = ?1 LIMIT 1",
+                            {"Leietakere__LEIETAKER_KEY"});
+        const QString lease =
+            QStringLiteral("o.AAR COLLATE NO_NOCASE = ?1 AND o.AVTALE_NR = ?2 AND %1")
+                .arg(db.filterOf("Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY", QStringLiteral("o")));
+        const auto objectPage = [&](const char* from, bool up) {
+            return db.prepare(
+                QStringLiteral("SELECT o.* FROM Leieavtale_bygning o WHERE %1%2 ORDER BY o.AAR COLLATE "
+                               "NO_NOCASE%3, o.AVTALE_NR%3, o.BYGNING_NR COLLATE NO_NOCASE%3, o.DEL COLLATE "
+                               "NO_NOCASE%3, o._rid%3 LIMIT 50")
+                    .arg(lease, QLatin1String(from), up ? QString() : QStringLiteral(" DESC")),
+                {"Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY"});
+        };
+        objects = objectPage("", true);
+        objectsFrom =
+            objectPage(" AND (o.BYGNING_NR, o.DEL) >= (?3 COLLATE NO_NOCASE, ?4 COLLATE NO_NOCASE)", true);
+        objectsBefore = objectPage(
+            " AND (o.BYGNING_NR, o.DEL, o._rid) < (?3 COLLATE NO_NOCASE, ?4 COLLATE NO_NOCASE, ?5)", false);
+        objectSum = db.prepare(
+            QStringLiteral("SELECT total(o.LEIET_AREAL) FROM Leieavtale_bygning o WHERE %1").arg(lease),
+            {"Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY"});
+        building = db.prepare(
+            QStringLiteral("SELECT * FROM Bygning WHERE BYGNING_NR COLLATE NO_NOCASE = ?1 AND %1 ORDER BY "
+                           "BYGNING_NR COLLATE NO_NOCASE, _rid LIMIT 1")
+                .arg(db.filterOf("Bygning__BYGNING_KEY1")),
+            {"Bygning__BYGNING_KEY1"});
+        const QString object =
+            QStringLiteral("AAR COLLATE NO_NOCASE = ?1 AND AVTALE_NR = ?2 AND BYGNING_NR COLLATE NO_NOCASE = "
+                           "?3 AND DEL COLLATE NO_NOCASE = ?4 AND %1")
+                .arg(db.filterOf("Leieavtale_rom__LEIEAVTALE_ROM_KEY"));
+        rooms = db.prepare(
+            QStringLiteral("SELECT * FROM Leieavtale_rom WHERE %1 ORDER BY AAR COLLATE NO_NOCASE, AVTALE_NR, "
+                           "BYGNING_NR COLLATE NO_NOCASE, DEL COLLATE NO_NOCASE, ROM_NR COLLATE NO_NOCASE, "
+                           "_rid LIMIT 50")
+                .arg(object),
+            {"Leieavtale_rom__LEIEAVTALE_ROM_KEY"});
+        roomSum =
+            db.prepare(QStringLiteral("SELECT total(LEIET_AREAL) FROM Leieavtale_rom WHERE %1").arg(object),
+                       {"Leieavtale_rom__LEIEAVTALE_ROM_KEY"});
+        objectYear = columnOf(objects, "AAR");
+        objectNr = columnOf(objects, "AVTALE_NR");
+        objectRow = columnOf(objects, "_rid");
+        buildingNr = columnOf(objects, "BYGNING_NR");
+        part = columnOf(objects, "DEL");
+        roomNr = columnOf(rooms, "ROM_NR");
+        nameOfTenant = columnOf(tenant, "NAVN");
+        nameOfBuilding = columnOf(building, "BYGGNAVN");
+    }
+
+    // The statements of a lease's objects take its year and number.
+    void lease(const Db::Value& year, const Db::Value& nr)
+    {
+        for (sqlite3_stmt* st : {+objects, +objectsFrom, +objectsBefore, +objectSum}) {
+            Db::bindValue(st, 1, year);
+            Db::bindValue(st, 2, nr);
+        }
+    }
+    // The lease's objects from the start: their first page, and their sum when `sum` asks for it.
+    void readObjects(Db::Rows* rows, Db::Rows* sum = nullptr)
+    {
+        Db::copyRows(objects, rows);
+        if (sum)
+            Db::copyRows(objectSum, sum);
+    }
+    // The lease's objects around the one stood on, in the key's order: the page from it on and the page
+    // before it. Gives where the one stood on is among them.
+    size_t readObjectsAround(const Row& stoodOn, Db::Rows* rows)
+    {
+        for (sqlite3_stmt* st : {+objectsFrom, +objectsBefore}) {
+            Db::bindValue(st, 3, stoodOn[size_t(buildingNr)]);
+            Db::bindValue(st, 4, stoodOn[size_t(part)]);
+        }
+        Db::bindValue(objectsBefore, 5, stoodOn[size_t(objectRow)]);
+        Db::Rows from, before;
+        Db::copyRows(objectsFrom, &from);
+        Db::copyRows(objectsBefore, &before);
+        rows->assign(before.rbegin(), before.rend());
+        rows->insert(rows->end(), from.begin(), from.end());
+        return before.size();
+    }
+    // An object's building, which the captions name.
+    void readBuilding(const Row& object, Db::Rows* itsBuilding)
+    {
+        Db::bindValue(building, 1, object[size_t(buildingNr)]);
+        Db::copyRows(building, itsBuilding);
+    }
+    // An object's leased rooms, their first page and their sum: read as their tab is turned to.
+    void readRooms(const Row& object, Db::Rows* leased, Db::Rows* leasedSum)
+    {
+        const Db::Value& nr = object[size_t(buildingNr)];
+        for (sqlite3_stmt* st : {+rooms, +roomSum}) {
+            Db::bindValue(st, 1, object[size_t(objectYear)]);
+            Db::bindValue(st, 2, object[size_t(objectNr)]);
+            Db::bindValue(st, 3, nr);
+            Db::bindValue(st, 4, object[size_t(part)]);
+        }
+        Db::copyRows(rooms, leased);
+        Db::copyRows(roomSum, leasedSum);
+    }
+};
+
+// The lease list's steps as plain statements: a page of leases, their totals, then the tabs following the
+// lease the list stands on, in the program's order.
+class PlainLeaseList {
+public:
+    explicit PlainLeaseList(Db& db) : db_(db), tabs_(db)
+    {
+        const bench::PlainStatement lease(db.prepare("SELECT a.* FROM Leieavtale a LIMIT 0"));
+        year_ = columnOf(lease, "AAR");
+        nr_ = columnOf(lease, "AVTALE_NR");
+        tenantNr_ = columnOf(lease, "LEIETAKER_NR");
+        row_ = columnOf(lease, "_rid");
+        leases_ = db.filterOf("Leieavtale__LEIEAVTALE_KEY", QStringLiteral("a"));
+    }
+
+    // A page of the leases `where` leaves, up the key's order (or down it): walking the key, or, for the
+    // few rows a word found, fetching them by their row ids and sorting them, as the program's plan does.
+    sqlite3_stmt* page(const QString& where, bool up = true, bool byKey = true)
+    {
+        const QString sql =
+            QStringLiteral("SELECT a.* FROM Leieavtale a WHERE %1 AND %2 ORDER BY a.AAR COLLATE NO_NOCASE%3, "
+                           "a.AVTALE_NR%3, a._rid%3 LIMIT 50")
+                .arg(leases_, where, up ? QString() : QStringLiteral(" DESC"));
+        return byKey ? db_.prepare(sql, {"Leieavtale__LEIEAVTALE_KEY"}) : db_.prepare(sql);
+    }
+    // The page of those leases from the lease stood on and the page before it, for readAround().
+    std::pair<sqlite3_stmt*, sqlite3_stmt*> around(const QString& where)
+    {
+        return {
+            page(where + QStringLiteral(" AND (a.AAR, a.AVTALE_NR) >= (?1 COLLATE NO_NOCASE, ?2)")),
+            page(where + QStringLiteral(" AND (a.AAR, a.AVTALE_NR, a._rid) < (?1 COLLATE NO_NOCASE, ?2, ?3)"),
+                 false)};
+    }
+    // Binds the lease stood on to the pages around() gave.
+    void standOn(sqlite3_stmt* from, sqlite3_stmt* before) const
+    {
+        for (sqlite3_stmt* st : {from, before}) {
+            Db::bindValue(st, 1, standing_[size_t(year_)]);
+            Db::bindValue(st, 2, standing_[size_t(nr_)]);
+        }
+        Db::bindValue(before, 3, standing_[size_t(row_)]);
+    }
+    // Count, area, the rent of the leases leased in and the rent of all (the rent out is the rest) of the
+    // leases `where` leaves, as the program sums them: in one walk of the table that tests the key's
+    // condition and compares the type in place by the RTRIM collation, or over the rows a word found,
+    // fetched by their row ids.
+    sqlite3_stmt* totals(const QString& where, bool walk = true)
+    {
+        const QString rent =
+            QStringLiteral("a.KAPITALKOSTNAD + a.EIERS_FDV_KOSTNADER + a.LEIETAKERS_FDV_KOSTNADER");
+        return db_.prepare(QStringLiteral("SELECT count(*), total(a.LEIET_AREAL), coalesce(sum(CASE WHEN "
+                                          "a.AVTALETYPE = 'Innleie' COLLATE RTRIM THEN %1 END), 0), "
+                                          "coalesce(sum(%1), 0) FROM Leieavtale a%2 WHERE %3 AND %4")
+                               .arg(rent, walk ? QStringLiteral(" NOT INDEXED") : QString(), leases_, where));
+    }
+    static lease::LeaseListTotals totalsOf(const Db::Rows& sums)
+    {
+        lease::LeaseListTotals t;
+        if (sums.empty())
+            return t;
+        const Row& s = sums.front();
+        t.count = std::get<sqlite3_int64>(s[0]);
+        t.area = std::get<double>(s[1]);
+        t.in = std::get<sqlite3_int64>(s[2]);
+        t.out = std::get<sqlite3_int64>(s[3]) - t.in;
+        return t;
+    }
+
+    enum class Follow { Moved, CameBack };
+    // A step's reads after its page of leases (`leases`, the list standing on the row `at`): their totals,
+    // then the tabs following the lease stood on. Moved onto it: its tenant for the caption, its objects
+    // from the start, the first one's building and its rooms. Come back to it: its objects around the
+    // object stood on, that object's rooms, the captions as they were (read for `shown` alone).
+    void read(const Db::Rows& leases, size_t at, sqlite3_stmt* sums, Follow follow, Shown* shown = nullptr)
+    {
+        Db::Rows total, tenant, objects, building, rooms, roomSum;
+        Db::copyRows(sums, &total);
+        if (at < leases.size()) {
+            const Row& a = leases[at];
+            standing_ = a;
+            const bool moved = follow == Follow::Moved;
+            tabs_.lease(a[size_t(year_)], a[size_t(nr_)]);
+            if (moved || shown) {
+                Db::bindValue(tabs_.tenant, 1, a[size_t(tenantNr_)]);
+                Db::copyRows(tabs_.tenant, &tenant);
+            }
+            size_t current = 0;
+            if (moved)
+                tabs_.readObjects(&objects);
+            else
+                current = tabs_.readObjectsAround(stoodOn_, &objects);
+            if (current < objects.size()) {
+                stoodOn_ = objects[current];
+                if (moved || shown)
+                    tabs_.readBuilding(stoodOn_, &building);
+                // The rooms' tab is not the one shown: its rows wait until it is turned to.
+                if (shown)
+                    tabs_.readRooms(stoodOn_, &rooms, &roomSum);
+            }
+        }
+        if (!shown)
+            return;
+        *shown = {};
+        shown->leases = numbers(leases, nr_);
+        shown->totals = shownTotals(totalsOf(total));
+        if (at < leases.size()) {
+            const Row& a = leases[at];
+            shown->caption =
+                QString::fromStdString(std::get<std::string>(a[size_t(year_)])) + QStringLiteral("  ") +
+                QString::number(std::get<sqlite3_int64>(a[size_t(nr_)])) + QStringLiteral("  ") +
+                (tenant.empty() ? QString() : textOf(tenant.front()[size_t(tabs_.nameOfTenant)]));
+        }
+        shown->objects = texts(objects, tabs_.buildingNr);
+        if (!objects.empty())
+            shown->building =
+                textOf(stoodOn_[size_t(tabs_.buildingNr)]) + QStringLiteral("  ") +
+                (building.empty() ? QString() : textOf(building.front()[size_t(tabs_.nameOfBuilding)]));
+        shown->rooms = texts(rooms, tabs_.roomNr);
+        shown->roomSum = QStringLiteral("Sum leid areal: ") + areaTotal(roomSum);
+    }
+    // A step's reads around the lease stood on: the page from it on (`from`) and the page before it
+    // (`before`), both bound to it, then as read().
+    void readAround(sqlite3_stmt* from, sqlite3_stmt* before, sqlite3_stmt* sums, Follow follow,
+                    Shown* shown = nullptr)
+    {
+        Db::Rows after, ahead;
+        Db::copyRows(from, &after);
+        Db::copyRows(before, &ahead);
+        Db::Rows leases(ahead.rbegin(), ahead.rend());
+        leases.insert(leases.end(), after.begin(), after.end());
+        read(leases, ahead.size(), sums, follow, shown);
+    }
+
+private:
+    Db& db_;
+    LeaseReads tabs_;
+    QString leases_; // the leases' key's condition
+    int year_ = 0, nr_ = 0, tenantNr_ = 0, row_ = 0;
+    Row standing_; // the lease the list stands on
+    Row stoodOn_;  // the object it stands on
+};
+
+// One step of the list read by the yardstick, its page read first.
+void pageRead(PlainLeaseList& list, sqlite3_stmt* page, sqlite3_stmt* sums, Shown* shown = nullptr)
+{
+    Db::Rows leases;
+    Db::copyRows(page, &leases);
+    list.read(leases, 0, sums, PlainLeaseList::Follow::Moved, shown);
+}
+
+// The list read again with a filter: its first page, its totals, and the first lease's tabs.
+void plainListed(benchmark::State& state, const Shown& program, const QString& where,
+                 const std::function<void(sqlite3_stmt*)>& bind)
+{
+    Db db(dataset().database());
+    PlainLeaseList list(db);
+    const bench::PlainStatement page(list.page(where)), sums(list.totals(where));
+    for (sqlite3_stmt* st : {+page, +sums})
+        bind(st);
+    Shown plain;
+    pageRead(list, page, sums, &plain);
+    if (!sameAsProgram(state, plain, program))
+        return;
+    bench::CountedStatements statements(db.handle());
+    int counted = 0;
+    for (auto _ : state) {
+        statements.start();
+        bench::measured([&] { pageRead(list, page, sums); });
+        counted = statements.stop();
+    }
+    state.counters["statements"] = counted;
+}
+
+void PlainEveryLease(benchmark::State& state)
+{
+    plainListed(state, shownWith("Alle", "Alle", 0, nullptr), QStringLiteral("1"), [](sqlite3_stmt*) {});
+}
+BENCHMARK(PlainEveryLease)->Unit(benchmark::kMillisecond);
+
+// "Aktive" at a date: neither an offer nor finished (the status compared in place by the RTRIM collation),
+// begun by the date, and not ended before it: the end date, else the agreed end, else running on.
+const QString kActiveAt = QStringLiteral(
+    "a.AVTALE_STATUS <> 'Tilbud' COLLATE RTRIM AND a.AVTALE_STATUS <> 'Avsluttet' COLLATE RTRIM AND "
+    "a.AVTALEDATO <= ?1 AND (a.SLUTTDATO <> 0 OR a.SLUTTDATO_AVTALE >= ?1 OR a.SLUTTDATO_AVTALE = 0) AND "
+    "(a.SLUTTDATO = 0 OR a.SLUTTDATO >= ?1)");
+
+void PlainActiveLeasesAtADate(benchmark::State& state)
+{
+    plainListed(state, shownWith("Aktive", "Alle", kAt, nullptr), kActiveAt,
+                [](sqlite3_stmt* st) { sqlite3_bind_int(st, 1, kAt); });
+}
+BENCHMARK(PlainActiveLeasesAtADate)->Unit(benchmark::kMillisecond);
+
+void PlainLeasesOfAType(benchmark::State& state)
+{
+    plainListed(state, shownWith("Alle", "Innleie", 0, nullptr),
+                QStringLiteral("a.AVTALETYPE = 'Innleie' COLLATE RTRIM"), [](sqlite3_stmt*) {});
+}
+BENCHMARK(PlainLeasesOfAType)->Unit(benchmark::kMillisecond);
+
+// The filter cleared, the window reads every lease, standing on the lease it stood on, which every lease
+// passes: the page from it on and the page before it, the totals and its tabs. Then the leases that hold
+// the word, or whose tenant does, found once as the program finds them (through the fields' column of each
+// table's stored text index, where a word without blanks stands exactly where a list's test finds it, and
+// the leases of the tenants found through the leases' key on the tenant) and kept in a table of the
+// connection's own, as the program keeps the rows it found for a word while no station writes and reads them
+// again from there: their first page, their totals and the first lease's tabs.
+void PlainAWordInTheTenantsAddresses(benchmark::State& state)
+{
+    const Shown program = shownWith("Alle", "Alle", 0, kWord);
+    Db db(dataset().database());
+    db.exec("CREATE TEMP TABLE IF NOT EXISTS found (id INTEGER PRIMARY KEY)");
+    PlainLeaseList list(db);
+    {
+        const bench::PlainStatement clear(db.prepare("DELETE FROM temp.found"));
+        const bench::PlainStatement own(db.prepare(
+            QStringLiteral("INSERT OR IGNORE INTO temp.found (id) SELECT _rid FROM Leieavtale WHERE _rid IN "
+                           "(SELECT rowid FROM Leieavtale__fritekst WHERE Leieavtale__fritekst MATCH ?1)")));
+        const bench::PlainStatement ofTenants(db.prepare(
+            QStringLiteral(
+                "INSERT OR IGNORE INTO temp.found (id) SELECT _rid FROM Leieavtale WHERE LEIETAKER_NR "
+                "COLLATE NO_NOCASE IN (SELECT LEIETAKER_NR FROM Leietakere WHERE _rid IN (SELECT "
+                "rowid FROM Leietakere__fritekst WHERE Leietakere__fritekst MATCH ?1)) AND %1")
+                .arg(db.filterOf("Leieavtale__LEIEAVTALE_KEY1")),
+            {"Leieavtale__LEIEAVTALE_KEY1"}));
+        Db::bindFieldsPhrase({own, ofTenants}, kWord);
+        for (sqlite3_stmt* st : {+clear, +own, +ofTenants})
+            bench::written(st);
+    }
+    const auto [from, before] = list.around(QStringLiteral("1"));
+    const bench::PlainStatement everyFrom(from), everyBefore(before),
+        everySums(list.totals(QStringLiteral("1")));
+    const QString found = QStringLiteral("a._rid IN (SELECT id FROM temp.found)");
+    const bench::PlainStatement foundPage(list.page(found, true, false)),
+        foundSums(list.totals(found, false));
+    const auto wordRead = [&](Shown* shown) { pageRead(list, foundPage, foundSums, shown); };
+    // Where the step before left the list: on the first lease that holds the word.
+    wordRead(nullptr);
+    list.standOn(everyFrom, everyBefore);
+    const auto step = [&](Shown* shown) {
+        list.readAround(everyFrom, everyBefore, everySums, PlainLeaseList::Follow::Moved);
+        wordRead(shown);
+    };
+    Shown plain;
+    step(&plain);
+    if (!sameAsProgram(state, plain, program))
+        return;
+    bench::CountedStatements statements(db.handle());
+    int counted = 0;
+    for (auto _ : state) {
+        statements.start();
+        bench::measured([&] { step(nullptr); });
+        counted = statements.stop();
+    }
+    state.counters["statements"] = counted;
+}
+BENCHMARK(PlainAWordInTheTenantsAddresses)->Unit(benchmark::kMillisecond);
+
+void PlainTotalsOfTheActiveLeases(benchmark::State& state)
+{
+    const auto program = lease::leaseWindowTotals(dataset().context()->data(), activeAt());
+    Db db(dataset().database());
+    PlainLeaseList list(db);
+    const bench::PlainStatement sums(list.totals(kActiveAt));
+    sqlite3_bind_int(sums, 1, kAt);
+    Db::Rows read;
+    Db::copyRows(sums, &read);
+    const QString plain = totalsText(PlainLeaseList::totalsOf(read));
+    if (!program || plain != totalsText(*program)) {
+        state.SkipWithError(
+            qPrintable(QStringLiteral("the yardstick's totals differ from the program's: ") + plain));
+        return;
+    }
+    bench::CountedStatements statements(db.handle());
+    int counted = 0;
+    for (auto _ : state) {
+        statements.start();
+        bench::measured([&] { Db::copyRows(sums); });
+        counted = statements.stop();
+    }
+    state.counters["statements"] = counted;
+    state.SetLabel(plain.toStdString());
+}
+BENCHMARK(PlainTotalsOfTheActiveLeases)->Unit(benchmark::kMillisecond);
+
+// What the window shows for the big lease on its tabs: every object its list holds and their sum, the
+// first object's rooms and their sum, and the rows of the other tabs as they are turned to.
 struct ObjectsShown {
     std::vector<QString> objects;
     QString sum;
     std::vector<QString> rooms;
     QString roomSum;
-    int conditions = 0, measures = 0, rent = 0, documents = 0;
+    std::vector<qint64> conditions, measures, rent, documents;
+    bool operator==(const ObjectsShown&) const = default;
 };
 
 void showTab(ui::SheetWindow* w, const char* caption)
@@ -623,27 +939,23 @@ ObjectsShown objectsShown()
     showObjects(w);
     w->master()->setCurrentRow(1);
     w->master()->setCurrentRow(0);
-    const auto keys = [w](const char* list, data::FieldRef field) {
-        std::vector<QString> out;
+    // The other tabs as the user sees them, turned to after the step.
+    const auto rows = [w](const char* list, data::FieldRef field) {
+        showTab(w, list);
+        std::vector<qint64> out;
         const auto& model = w->sheet()->list(QString::fromUtf8(list))->model();
         for (int r = 0; r < model.rowCount(); ++r)
-            out.push_back(model.recordAt(r).text(field).trimmed());
+            out.push_back(model.recordAt(r).number(field));
         return out;
     };
-    // The other tabs as the user sees them, turned to after the step.
-    const auto rows = [w](const char* list) {
-        showTab(w, list);
-        return w->sheet()->list(QString::fromUtf8(list))->model().rowCount();
-    };
     ObjectsShown shown;
-    shown.objects = keys("Leieobjekter", L_B::BYGNING_NR);
+    shown.objects = keysOf(w, "Leieobjekter", L_B::BYGNING_NR);
     shown.sum = w->shown(QStringLiteral("Sum:")).trimmed();
-    shown.rooms = keys("Leieavtaler på rom", L_R::ROM_NR);
-    shown.roomSum = w->findChild<QLabel*>(QStringLiteral("Sum leid areal:"))->text();
-    shown.conditions = rows("Tilstander");
-    shown.measures = rows("Tiltak");
-    shown.rent = rows("Husleie");
-    shown.documents = rows("Dokumenter");
+    roomsShown(w, &shown.rooms, &shown.roomSum);
+    shown.conditions = rows("Tilstander", TIS::NUMMER);
+    shown.measures = rows("Tiltak", TIT::NUMMER);
+    shown.rent = rows("Husleie", H_L::BETALINGSDATO);
+    shown.documents = rows("Dokumenter", DOK::DOKUMENT_NR);
     test::closeWindowsLeftOpen();
     return shown;
 }
@@ -651,155 +963,78 @@ ObjectsShown objectsShown()
 // What the program must read as the big lease is highlighted on "Leieobjekter": the first page of its
 // objects (50 rows of 500) and their leased area summed ("Sum:"); the first object's building, which the
 // captions name; that object's leased rooms, their first page and their area summed ("Sum leid areal").
-// The rooms and the building are read for the first object the objects' page gave. The tabs not shown
-// (that building's conditions and measures, the lease's rent instalments and documents) are read when
-// they are turned to: their first pages are compared with what the program shows then, outside the step.
-// (The objects' and rooms' joined rows are read as the rows are painted, after the step, on neither
-// side.)
+// The rooms and the building are read for the first object the objects' page gave. The tabs not shown are
+// read when they are turned to: their first pages are compared with what the program shows then, outside
+// the step.
 struct ObjectReads {
-    using Db = bench::PlainSqlite;
-    Plain p;
-    bench::PlainStatement objects, objectSum, building, rooms, roomSum, conditions, measures, rent, documents;
-    int buildingNr = 0, part = 0, roomNr = 0, buildingNrOfBuilding = 0, nameOfBuilding = 0;
+    Db db;
+    LeaseReads reads;
+    // The first pages of the other tabs: the building's conditions and measures, the lease's rent
+    // instalments and documents.
+    bench::PlainStatement conditions, measures, rent, documents;
+    int conditionNr = 0, measureNr = 0, rentDate = 0, documentNr = 0;
 
-    ObjectReads() : p(dataset().database())
+    ObjectReads() : db(dataset().database()), reads(db)
     {
-        const QString lease =
-            QStringLiteral("o.AAR COLLATE NO_NOCASE = '2024' AND o.AVTALE_NR = 1 AND %1")
-                .arg(p.db.filterOf("Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY", QStringLiteral("o")));
-        const QString byKey =
-            QStringLiteral("o.AAR COLLATE NO_NOCASE, o.AVTALE_NR, o.BYGNING_NR COLLATE NO_NOCASE, "
-                           "o.DEL COLLATE NO_NOCASE, o._rid");
-        objects =
-            p.prepare(QStringLiteral("SELECT o.* FROM Leieavtale_bygning o WHERE %1 ORDER BY %2 LIMIT 50")
-                          .arg(lease, byKey),
-                      {"Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY"});
-        objectSum = p.prepare(
-            QStringLiteral("SELECT total(o.LEIET_AREAL) FROM Leieavtale_bygning o WHERE %1").arg(lease),
-            {"Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY"});
-        building = p.prepare(
-            QStringLiteral("SELECT * FROM Bygning WHERE BYGNING_NR COLLATE NO_NOCASE = ?1 AND %1 ORDER BY "
-                           "BYGNING_NR COLLATE NO_NOCASE, _rid LIMIT 1")
-                .arg(p.db.filterOf("Bygning__BYGNING_KEY1")),
-            {"Bygning__BYGNING_KEY1"});
-        const QString object =
-            QStringLiteral(
-                "AAR COLLATE NO_NOCASE = '2024' AND AVTALE_NR = 1 AND BYGNING_NR COLLATE NO_NOCASE = ?1 AND "
-                "DEL COLLATE NO_NOCASE = ?2 AND %1")
-                .arg(p.db.filterOf("Leieavtale_rom__LEIEAVTALE_ROM_KEY"));
-        rooms = p.prepare(
-            QStringLiteral("SELECT * FROM Leieavtale_rom WHERE %1 ORDER BY AAR COLLATE NO_NOCASE, AVTALE_NR, "
-                           "BYGNING_NR COLLATE NO_NOCASE, DEL COLLATE NO_NOCASE, ROM_NR COLLATE NO_NOCASE, "
-                           "_rid LIMIT 50")
-                .arg(object),
-            {"Leieavtale_rom__LEIEAVTALE_ROM_KEY"});
-        roomSum =
-            p.prepare(QStringLiteral("SELECT total(LEIET_AREAL) FROM Leieavtale_rom WHERE %1").arg(object),
-                      {"Leieavtale_rom__LEIEAVTALE_ROM_KEY"});
+        reads.lease(std::string("2024"), sqlite3_int64(1));
         const auto ofBuilding = [this](const char* table, const char* index) {
-            return p.prepare(
+            return db.prepare(
                 QStringLiteral("SELECT * FROM %1 WHERE BYGNING_NR COLLATE NO_NOCASE = ?1 AND %2 ORDER BY "
                                "BYGNING_NR COLLATE NO_NOCASE, AAR COLLATE NO_NOCASE, NUMMER, _rid LIMIT 50")
-                    .arg(QLatin1String(table), p.db.filterOf(index)),
+                    .arg(QLatin1String(table), db.filterOf(index)),
                 {index});
         };
         conditions = ofBuilding("Tilstand", "Tilstand__TILSTAND_KEY3");
         measures = ofBuilding("Tiltak", "Tiltak__TILTAK_KEY3");
-        rent = p.prepare(
+        rent = db.prepare(
             QStringLiteral(
-                "SELECT * FROM Husleie WHERE AAR COLLATE NO_NOCASE = '2024' AND AVTALE_NR = 1 AND %1 ORDER "
-                "BY "
-                "AAR COLLATE NO_NOCASE, AVTALE_NR, BETALINGSAAR COLLATE NO_NOCASE, BETALINGSDATO, _rid "
-                "LIMIT 50")
-                .arg(p.db.filterOf("Husleie__HUSLEIE_KEY")),
+                "SELECT * FROM Husleie WHERE AAR COLLATE NO_NOCASE = '2024' AND AVTALE_NR = 1 AND %1 "
+                "ORDER BY AAR COLLATE NO_NOCASE, AVTALE_NR, BETALINGSAAR COLLATE NO_NOCASE, "
+                "BETALINGSDATO, _rid LIMIT 50")
+                .arg(db.filterOf("Husleie__HUSLEIE_KEY")),
             {"Husleie__HUSLEIE_KEY"});
-        documents = p.prepare(
-            QStringLiteral(
-                "SELECT * FROM Dokumenter WHERE REL_AAR COLLATE NO_NOCASE = '2024' AND AVTALE_NR_LEIEAVTALE "
-                "= "
-                "1 AND %1 ORDER BY REL_AAR COLLATE NO_NOCASE, AVTALE_NR_LEIEAVTALE, AAR COLLATE NO_NOCASE, "
-                "DOKUMENT_NR, _rid LIMIT 50")
-                .arg(p.db.filterOf("Dokumenter__DOKUMENT_KEY4")),
+        documents = db.prepare(
+            QStringLiteral("SELECT * FROM Dokumenter WHERE REL_AAR COLLATE NO_NOCASE = '2024' AND "
+                           "AVTALE_NR_LEIEAVTALE = 1 AND %1 ORDER BY REL_AAR COLLATE NO_NOCASE, "
+                           "AVTALE_NR_LEIEAVTALE, AAR COLLATE NO_NOCASE, DOKUMENT_NR, _rid LIMIT 50")
+                .arg(db.filterOf("Dokumenter__DOKUMENT_KEY4")),
             {"Dokumenter__DOKUMENT_KEY4"});
-        buildingNr = columnOf(objects, "BYGNING_NR");
-        part = columnOf(objects, "DEL");
-        roomNr = columnOf(rooms, "ROM_NR");
-        buildingNrOfBuilding = columnOf(building, "BYGNING_NR");
-        nameOfBuilding = columnOf(building, "BYGGNAVN");
-    }
-
-    // The lease's objects, their first page and their sum.
-    void readObjects(Db::Rows* rows, Db::Rows* sum)
-    {
-        Db::copyRows(objects, rows);
-        Db::copyRows(objectSum, sum);
-    }
-    // An object's building and its leased rooms, their first page and their sum; the building's other
-    // tabs' statements take the object's building too.
-    void readRooms(const std::vector<Db::Value>& object, Db::Rows* leased, Db::Rows* leasedSum,
-                   Db::Rows* itsBuilding = nullptr)
-    {
-        const std::string& nr = std::get<std::string>(object[size_t(buildingNr)]);
-        const std::string& del = std::get<std::string>(object[size_t(part)]);
-        bench::bindText(building, 1, nr);
-        Db::copyRows(building, itsBuilding);
-        for (sqlite3_stmt* st : {static_cast<sqlite3_stmt*>(rooms), static_cast<sqlite3_stmt*>(roomSum)}) {
-            bench::bindText(st, 1, nr);
-            bench::bindText(st, 2, del);
-        }
-        for (sqlite3_stmt* st :
-             {static_cast<sqlite3_stmt*>(conditions), static_cast<sqlite3_stmt*>(measures)})
-            bench::bindText(st, 1, nr);
-        Db::copyRows(rooms, leased);
-        Db::copyRows(roomSum, leasedSum);
-    }
-    // A text column of each row, without its trailing blanks, as the lists show it.
-    static std::vector<QString> texts(const Db::Rows& rows, int column)
-    {
-        std::vector<QString> out;
-        for (const auto& row : rows)
-            out.push_back(QString::fromStdString(std::get<std::string>(row[size_t(column)])).trimmed());
-        return out;
-    }
-    static QString areaTotal(const Db::Rows& sum)
-    {
-        return platform::Picture(platform::pictures::areaTotal)
-            .format(std::get<double>(sum.front().front()))
-            .trimmed();
+        conditionNr = columnOf(conditions, "NUMMER");
+        measureNr = columnOf(measures, "NUMMER");
+        rentDate = columnOf(rent, "BETALINGSDATO");
+        documentNr = columnOf(documents, "DOKUMENT_NR");
     }
 
     // One row change: the statements in the program's order, the first object's values bound as read.
     void read(ObjectsShown* shown)
     {
-        Db::Rows rows, sum;
-        readObjects(&rows, &sum);
+        Db::Rows rows, sum, leased, leasedSum, building;
+        reads.readObjects(&rows, &sum);
         if (rows.empty())
             return;
-        Db::Rows leased, leasedSum;
-        readRooms(rows.front(), &leased, &leasedSum);
+        reads.readBuilding(rows.front(), &building);
         if (!shown)
             return;
-        // The tabs turned to afterwards.
-        const int c = Db::copyRows(conditions), m = Db::copyRows(measures), r = Db::copyRows(rent),
-                  d = Db::copyRows(documents);
-        shown->objects = texts(rows, buildingNr);
+        // The rooms' tab, turned to after the step.
+        reads.readRooms(rows.front(), &leased, &leasedSum);
+        // The tabs turned to afterwards, of the first object's building.
+        for (sqlite3_stmt* st : {+conditions, +measures})
+            Db::bindValue(st, 1, rows.front()[size_t(reads.buildingNr)]);
+        Db::Rows c, m, r, d;
+        Db::copyRows(conditions, &c);
+        Db::copyRows(measures, &m);
+        Db::copyRows(rent, &r);
+        Db::copyRows(documents, &d);
+        shown->objects = texts(rows, reads.buildingNr);
         shown->sum = areaTotal(sum);
-        shown->rooms = texts(leased, roomNr);
+        shown->rooms = texts(leased, reads.roomNr);
         shown->roomSum = QStringLiteral("Sum leid areal: ") + areaTotal(leasedSum);
-        shown->conditions = c;
-        shown->measures = m;
-        shown->rent = r;
-        shown->documents = d;
+        shown->conditions = numbers(c, conditionNr);
+        shown->measures = numbers(m, measureNr);
+        shown->rent = numbers(r, rentDate);
+        shown->documents = numbers(d, documentNr);
     }
 };
-
-bool sameAsShown(const ObjectsShown& plain, const ObjectsShown& program)
-{
-    return plain.objects == program.objects && plain.sum == program.sum && plain.rooms == program.rooms &&
-           plain.roomSum == program.roomSum && plain.conditions == program.conditions &&
-           plain.measures == program.measures && plain.rent == program.rent &&
-           plain.documents == program.documents;
-}
 
 void PlainTheObjectsOfALeaseWith500(benchmark::State& state)
 {
@@ -807,68 +1042,17 @@ void PlainTheObjectsOfALeaseWith500(benchmark::State& state)
     ObjectReads reads;
     ObjectsShown plain;
     reads.read(&plain);
-    if (!sameAsShown(plain, program)) {
+    if (plain != program) {
         state.SkipWithError(
             qPrintable(QStringLiteral("the yardstick's rows differ from the program's: %1 %2 %3 %4")
                            .arg(plain.sum, program.sum, plain.roomSum, program.roomSum)));
         return;
     }
     for (auto _ : state)
-        reads.read(nullptr);
+        bench::measured([&] { reads.read(nullptr); });
     state.SetLabel(("Sum " + plain.sum).toStdString());
 }
 BENCHMARK(PlainTheObjectsOfALeaseWith500)->Unit(benchmark::kMillisecond);
-
-// The rows of a plain statement as a plain table model shows them: each value turned to its text as a
-// cell is asked for.
-class PlainRowsModel : public QAbstractTableModel {
-public:
-    explicit PlainRowsModel(int columns) : columns_(columns) {}
-    void take(bench::PlainSqlite::Rows rows)
-    {
-        beginResetModel();
-        rows_ = std::move(rows);
-        endResetModel();
-    }
-    int rowCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(rows_.size());
-    }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : columns_; }
-    const std::vector<bench::PlainSqlite::Value>& row(int r) const { return rows_[size_t(r)]; }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (role != Qt::DisplayRole)
-            return {};
-        const auto& row = rows_[size_t(index.row())];
-        if (size_t(index.column()) >= row.size())
-            return {};
-        return std::visit(
-            [](const auto& v) -> QVariant {
-                using V = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<V, std::string>)
-                    return QString::fromStdString(v);
-                else if constexpr (std::is_same_v<V, std::monostate>)
-                    return {};
-                else
-                    return QVariant::fromValue(v);
-            },
-            row[size_t(index.column())]);
-    }
-
-private:
-    int columns_;
-    bench::PlainSqlite::Rows rows_;
-};
-
-QTableView* plainView(QAbstractItemModel* model, QWidget* parent)
-{
-    auto* view = new QTableView(parent);
-    view->setModel(model);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    return view;
-}
 
 // The step as a plain Qt program over plain statements does it, for a second reference: the same reads
 // as the yardstick above, and the work any Qt program must do around them to show the row change. A
@@ -879,7 +1063,6 @@ QTableView* plainView(QAbstractItemModel* model, QWidget* parent)
 // labels. No record, no stamp, no filter, no format beyond the sums' pictures.
 void PlainQtTheObjectsOfALeaseWith500(benchmark::State& state)
 {
-    using Db = bench::PlainSqlite;
     QSize size;
     int leaseColumns = 0, objectColumns = 0, roomColumns = 0;
     {
@@ -893,12 +1076,12 @@ void PlainQtTheObjectsOfALeaseWith500(benchmark::State& state)
         test::closeWindowsLeftOpen();
     }
     const ObjectsShown program = objectsShown();
-    ObjectReads reads;
-    Plain leasePage(dataset().database());
-    PlainRowsModel leases(leaseColumns), objects(objectColumns), rooms(roomColumns);
+    ObjectReads objectReads;
+    LeaseReads& reads = objectReads.reads;
+    bench::PlainRowsModel leases(leaseColumns), objects(objectColumns), rooms(roomColumns);
     {
-        const auto [first, totals] = leasePage.listing(QStringLiteral("1"));
-        const bench::PlainStatement page(first), unused(totals);
+        PlainLeaseList list(objectReads.db);
+        const bench::PlainStatement page(list.page(QStringLiteral("1")));
         Db::Rows rows;
         Db::copyRows(page, &rows);
         leases.take(std::move(rows));
@@ -906,60 +1089,67 @@ void PlainQtTheObjectsOfALeaseWith500(benchmark::State& state)
     QWidget window;
     window.resize(size);
     auto* layout = new QVBoxLayout(&window);
-    QTableView* leaseView = plainView(&leases, &window);
+    QTableView* leaseView = bench::plainView(&leases, &window);
     layout->addWidget(leaseView);
     auto* tabs = new QTabWidget(&window);
     layout->addWidget(tabs);
-    auto* tab = new QWidget(tabs);
-    tabs->addTab(tab, QStringLiteral("Leieobjekter"));
+    // The objects and their rooms on two tabs of their own, the rooms' not shown, as the program has them.
+    auto* inner = new QTabWidget(tabs);
+    tabs->addTab(inner, QStringLiteral("Leieobjekter"));
+    auto* tab = new QWidget(inner);
+    auto* roomTab = new QWidget(inner);
+    inner->addTab(tab, QStringLiteral("Leieobjekter"));
+    inner->addTab(roomTab, QStringLiteral("Leieavtaler på rom"));
     auto* inTab = new QVBoxLayout(tab);
-    QTableView* objectView = plainView(&objects, tab);
+    auto* inRoomTab = new QVBoxLayout(roomTab);
+    QTableView* objectView = bench::plainView(&objects, tab);
     auto* sum = new QLabel(tab);
     std::vector<QLabel*> captions;
     for (int i = 0; i < 3; ++i)
-        captions.push_back(new QLabel(tab));
-    QTableView* roomView = plainView(&rooms, tab);
-    auto* roomSum = new QLabel(tab);
+        captions.push_back(new QLabel(i == 0 ? roomTab : tab));
+    QTableView* roomView = bench::plainView(&rooms, roomTab);
+    auto* roomSum = new QLabel(roomTab);
     inTab->addWidget(objectView);
     inTab->addWidget(sum);
     for (QLabel* caption : captions)
-        inTab->addWidget(caption);
-    inTab->addWidget(roomView);
-    inTab->addWidget(roomSum);
+        (caption->parentWidget() == roomTab ? inRoomTab : inTab)->addWidget(caption);
+    inRoomTab->addWidget(roomView);
+    inRoomTab->addWidget(roomSum);
     ObjectsShown plain;
     QObject::connect(leaseView->selectionModel(), &QItemSelectionModel::currentRowChanged, &window, [&] {
         Db::Rows rows, total;
         reads.readObjects(&rows, &total);
-        plain.sum = ObjectReads::areaTotal(total);
+        plain.sum = areaTotal(total);
         sum->setText(plain.sum);
-        plain.objects = ObjectReads::texts(rows, reads.buildingNr);
+        plain.objects = texts(rows, reads.buildingNr);
         objects.take(std::move(rows));
         objectView->setCurrentIndex(objects.index(0, 0));
     });
-    QObject::connect(objectView->selectionModel(), &QItemSelectionModel::currentRowChanged, &window,
-                     [&](const QModelIndex& current) {
-                         Db::Rows leased, total, itsBuilding;
-                         reads.readRooms(objects.row(current.row()), &leased, &total, &itsBuilding);
-                         // The building's number and name, as the captions name it.
-                         const auto textOf = [&itsBuilding](int column) {
-                             return itsBuilding.empty()
-                                        ? QString()
-                                        : QString::fromStdString(
-                                              std::get<std::string>(itsBuilding.front()[size_t(column)]))
-                                              .trimmed();
-                         };
-                         const QString caption = textOf(reads.buildingNrOfBuilding) + QStringLiteral("  ") +
-                                                 textOf(reads.nameOfBuilding);
-                         for (QLabel* c : captions)
-                             c->setText(caption);
-                         plain.roomSum = QStringLiteral("Sum leid areal: ") + ObjectReads::areaTotal(total);
-                         roomSum->setText(plain.roomSum);
-                         plain.rooms = ObjectReads::texts(leased, reads.roomNr);
-                         rooms.take(std::move(leased));
-                     });
+    QObject::connect(
+        objectView->selectionModel(), &QItemSelectionModel::currentRowChanged, &window,
+        [&](const QModelIndex& current) {
+            Db::Rows itsBuilding;
+            const Row& object = objects.row(current.row());
+            reads.readBuilding(object, &itsBuilding);
+            // The building's number and name, as the captions name it.
+            const QString caption =
+                textOf(object[size_t(reads.buildingNr)]) + QStringLiteral("  ") +
+                (itsBuilding.empty() ? QString() : textOf(itsBuilding.front()[size_t(reads.nameOfBuilding)]));
+            for (QLabel* c : captions)
+                c->setText(caption);
+        });
     window.show();
     leaseView->setCurrentIndex(leases.index(1, 0));
     test::settle();
+    {
+        // The rooms as their tab shows them when turned to.
+        Db::Rows leased, total;
+        reads.readRooms(objects.row(0), &leased, &total);
+        plain.roomSum = QStringLiteral("Sum leid areal: ") + areaTotal(total);
+        roomSum->setText(plain.roomSum);
+        plain.rooms = texts(leased, reads.roomNr);
+        rooms.take(std::move(leased));
+    }
     if (plain.sum != program.sum || plain.rooms != program.rooms || plain.objects != program.objects ||
         plain.roomSum != program.roomSum) {
         state.SkipWithError("the plain Qt program's rows differ from the program's");
@@ -970,7 +1160,7 @@ void PlainQtTheObjectsOfALeaseWith500(benchmark::State& state)
         leaseView->setCurrentIndex(leases.index(1, 0));
         test::settle();
         state.ResumeTiming();
-        leaseView->setCurrentIndex(leases.index(0, 0));
+        bench::measured([&] { leaseView->setCurrentIndex(leases.index(0, 0)); });
         state.PauseTiming();
         test::settle();
         state.ResumeTiming();
@@ -1283,12 +1473,7 @@ struct OtherStation {
     }
 };
 
-struct CameBack {
-    std::vector<qint64> leases;
-    QString totals;
-};
-
-CameBack comingBack(benchmark::State* state, int column)
+Shown comingBack(benchmark::State* state, int column)
 {
     ui::SheetWindow* w = listSortedBy(column);
     if (column < 0)
@@ -1305,7 +1490,7 @@ CameBack comingBack(benchmark::State* state, int column)
             other.changeOne();
             statements.start();
             state->ResumeTiming();
-            w->sheet()->comeBack();
+            bench::measured([&] { w->sheet()->comeBack(); });
             counted = statements.stop();
         }
         state->counters["statements"] = counted;
@@ -1313,9 +1498,7 @@ CameBack comingBack(benchmark::State* state, int column)
         other.changeOne();
         w->sheet()->comeBack();
     }
-    const ui::KeyListModel& model = w->master()->model();
-    // The page before the lease and the page from it on (the view may have read on after them).
-    CameBack out{leasesHeld(model, 0, 2 * ui::KeyListModel::kPage), totals(w)};
+    Shown out = shownBy(w);
     if (w->master()->currentRecord() == nullptr ||
         w->master()->currentRecord()->number(L_A::AVTALE_NR) != kStoodOn)
         out.leases.clear();
@@ -1335,112 +1518,51 @@ void ComingBackNavn(benchmark::State& state)
 }
 BENCHMARK(ComingBackNavn)->Unit(benchmark::kMillisecond);
 
-// What every refresh of the list reads besides its rows: the totals of every lease (their count, area,
-// and the rents in and out by the lease's type) and the highlighted lease's objects with their area.
-struct PlainRefresh {
-    sqlite3_stmt* sums;
-    sqlite3_stmt* objectRows;
-    sqlite3_stmt* objectSums;
-
-    PlainRefresh(PlainSorted& p, qint64 lease)
-    {
-        const QString leases = p.db.filterOf("Leieavtale__LEIEAVTALE_KEY", QStringLiteral("a"));
-        sums = p.db.prepare(
-            QStringLiteral("SELECT count(*), total(a.LEIET_AREAL), total(CASE WHEN rtrim(a.AVTALETYPE, ' ') "
-                           "= 'Innleie' THEN a.KAPITALKOSTNAD + a.EIERS_FDV_KOSTNADER + "
-                           "a.LEIETAKERS_FDV_KOSTNADER END), total(CASE WHEN rtrim(a.AVTALETYPE, ' ') <> "
-                           "'Innleie' THEN a.KAPITALKOSTNAD + a.EIERS_FDV_KOSTNADER + "
-                           "a.LEIETAKERS_FDV_KOSTNADER END) FROM Leieavtale a WHERE %1")
-                .arg(leases));
-        const QString objects =
-            p.db.filterOf("Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY", QStringLiteral("o"));
-        objectRows = p.db.prepare(
-            QStringLiteral("SELECT o.* FROM Leieavtale_bygning o WHERE o.AAR COLLATE NO_NOCASE = '2024' AND "
-                           "o.AVTALE_NR = ?1 AND %1 ORDER BY o.BYGNING_NR COLLATE NO_NOCASE, o.DEL COLLATE "
-                           "NO_NOCASE, o._rid LIMIT 50")
-                .arg(objects),
-            {"Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY"});
-        objectSums = p.db.prepare(
-            QStringLiteral("SELECT total(o.LEIET_AREAL) FROM Leieavtale_bygning o WHERE o.AAR COLLATE "
-                           "NO_NOCASE = '2024' AND o.AVTALE_NR = ?1 AND %1")
-                .arg(objects),
-            {"Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY"});
-        for (sqlite3_stmt* st : {objectRows, objectSums})
-            sqlite3_bind_int64(st, 1, lease);
-    }
-    ~PlainRefresh()
-    {
-        for (sqlite3_stmt* st : {sums, objectRows, objectSums})
-            sqlite3_finalize(st);
-    }
-    PlainRefresh(const PlainRefresh&) = delete;
-    PlainRefresh& operator=(const PlainRefresh&) = delete;
-
-    void run()
-    {
-        for (sqlite3_stmt* st : {sums, objectRows, objectSums})
-            Plain::drain(st);
-    }
-    // The yardstick's rows and totals against the program's; told where they differ.
-    bool same(benchmark::State& state, const std::vector<qint64>& rows, const std::vector<qint64>& shownRows,
-              const QString& shownTotalsText)
-    {
-        const QString totals = shownTotals(sums);
-        if (rows == shownRows && totals == shownTotalsText)
-            return true;
-        state.SkipWithError(qPrintable(QStringLiteral("the yardstick's rows or totals differ from the "
-                                                      "program's: ") +
-                                       totals + QStringLiteral(" against ") + shownTotalsText));
-        return false;
-    }
-};
-
-// The yardstick's coming back: the page from the lease on and the page before it, with their tenants;
-// the totals of every lease (their count, area, and the rents in and out by the lease's type); the
-// lease's objects and their area.
+// The yardstick's coming back, standing on the lease and its first object as the program's list stands:
+// the page from the lease on and the page before it; the totals of every lease; the lease's objects
+// around the one stood on, and that object's rooms with their sum. Nothing it stands on has moved, and
+// the captions stay.
 void plainComingBack(benchmark::State& state, int column)
 {
-    const CameBack program = comingBack(nullptr, column);
+    const Shown program = comingBack(nullptr, column);
     PlainSorted p(dataset().database(), kNavnValue);
-    const QString leases = p.db.filterOf("Leieavtale__LEIEAVTALE_KEY", QStringLiteral("a"));
-    std::vector<sqlite3_stmt*> around;
+    PlainLeaseList list(p.db);
+    std::vector<bench::PlainStatement> around;
     if (column < 0) {
-        for (const bool up : {true, false})
-            around.push_back(p.db.prepare(
-                QStringLiteral("SELECT a.*, t.NAVN, t.EMAIL FROM Leieavtale a LEFT JOIN Leietakere t ON "
-                               "t.LEIETAKER_NR COLLATE NO_CASE = a.LEIETAKER_NR WHERE %1 AND (a.AAR COLLATE "
-                               "NO_NOCASE, a.AVTALE_NR, a._rid) %2 (?1, ?2, ?3) ORDER BY a.AAR COLLATE "
-                               "NO_NOCASE%3, a.AVTALE_NR%3, a._rid%3 LIMIT 50")
-                    .arg(leases, up ? QStringLiteral(">=") : QStringLiteral("<"),
-                         up ? QString() : QStringLiteral(" DESC")),
-                {"Leieavtale__LEIEAVTALE_KEY", "Leietakere__LEIETAKER_KEY"}));
+        const auto [from, before] = list.around(QStringLiteral("1"));
+        around.emplace_back(from);
+        around.emplace_back(before);
         for (sqlite3_stmt* st : around) {
             bench::bindText(st, 1, std::string_view("2024"));
             sqlite3_bind_int64(st, 2, kStoodOn);
-            sqlite3_bind_int64(st, 3, p.rowOf(kStoodOn));
         }
+        sqlite3_bind_int64(around[1], 3, p.rowOf(kStoodOn));
     } else {
-        around.push_back(p.page(QStringLiteral(">="), true));
-        around.push_back(p.page(QStringLiteral("<"), false));
+        around.emplace_back(p.page(QStringLiteral(">="), true));
+        around.emplace_back(p.page(QStringLiteral("<"), false));
         const QByteArray at = p.valueOf(kStoodOn);
         for (sqlite3_stmt* st : around) {
             sqlite3_bind_text(st, 1, at.constData(), int(at.size()), SQLITE_TRANSIENT);
             sqlite3_bind_int64(st, 2, p.rowOf(kStoodOn));
         }
     }
-    PlainRefresh refresh(p, kStoodOn);
-    std::vector<qint64> rows = PlainSorted::leases(around[1], true);
-    const std::vector<qint64> after = PlainSorted::leases(around[0], false);
-    rows.insert(rows.end(), after.begin(), after.end());
-    if (refresh.same(state, rows, program.leases, program.totals)) {
-        for (auto _ : state) {
-            for (sqlite3_stmt* st : around)
-                Plain::drain(st);
-            refresh.run();
-        }
+    const bench::PlainStatement sums(list.totals(QStringLiteral("1")));
+    const auto step = [&](PlainLeaseList::Follow follow, Shown* shown) {
+        list.readAround(around[0], around[1], sums, follow, shown);
+    };
+    step(PlainLeaseList::Follow::Moved, nullptr);
+    Shown plain;
+    step(PlainLeaseList::Follow::CameBack, &plain);
+    if (!sameAsProgram(state, plain, program))
+        return;
+    bench::CountedStatements statements(p.db.handle());
+    int counted = 0;
+    for (auto _ : state) {
+        statements.start();
+        bench::measured([&] { step(PlainLeaseList::Follow::CameBack, nullptr); });
+        counted = statements.stop();
     }
-    for (sqlite3_stmt* st : around)
-        sqlite3_finalize(st);
+    state.counters["statements"] = counted;
 }
 
 void PlainComingBackKeyOrder(benchmark::State& state)
@@ -1457,7 +1579,7 @@ BENCHMARK(PlainComingBackNavn)->Unit(benchmark::kMillisecond);
 
 // A click on the heading "År", which the leases' key orders: the list reads its first page in the new
 // direction, its totals and the highlighted lease's tabs. Each click reverses the order; the clock takes
-// the click that turns it downwards, so that the highlighted lease is the last one, with three objects.
+// the click that turns it downwards, so that the highlighted lease is the last one, which has no objects.
 constexpr int kYearColumn = 0;
 
 Shown headingClicked(benchmark::State* state)
@@ -1477,7 +1599,7 @@ Shown headingClicked(benchmark::State* state)
             test::settle();
             statements.start();
             state->ResumeTiming();
-            emit header->sectionClicked(kYearColumn);
+            bench::measured([&] { emit header->sectionClicked(kYearColumn); });
             counted = statements.stop();
         }
         state->counters["statements"] = counted;
@@ -1485,8 +1607,7 @@ Shown headingClicked(benchmark::State* state)
         upwards();
         emit header->sectionClicked(kYearColumn);
     }
-    test::settle();
-    Shown out{leasesHeld(w->master()->model(), 0, ui::KeyListModel::kPage), totals(w)};
+    Shown out = shownBy(w);
     if (w->master()->currentRecord() == nullptr || out.leases.empty() ||
         w->master()->currentRecord()->number(L_A::AVTALE_NR) != out.leases.front())
         out.leases.clear();
@@ -1500,28 +1621,26 @@ void HeadingClickKeyOrder(benchmark::State& state)
 }
 BENCHMARK(HeadingClickKeyOrder)->Unit(benchmark::kMillisecond);
 
-// The yardstick's click: the first page down the key with the leases' tenants, the totals, and the first
-// lease's objects and their area.
+// The yardstick's click: the first page down the key, the totals, and the first lease's tabs.
 void PlainHeadingClickKeyOrder(benchmark::State& state)
 {
     const Shown program = headingClicked(nullptr);
-    PlainSorted p(dataset().database(), kNavnValue);
-    sqlite3_stmt* page = p.db.prepare(
-        QStringLiteral(
-            "SELECT a.*, t.NAVN, t.EMAIL FROM Leieavtale a LEFT JOIN Leietakere t ON t.LEIETAKER_NR "
-            "COLLATE NO_CASE = a.LEIETAKER_NR WHERE %1 ORDER BY a.AAR COLLATE NO_NOCASE DESC, "
-            "a.AVTALE_NR DESC, a._rid DESC LIMIT 50")
-            .arg(p.db.filterOf("Leieavtale__LEIEAVTALE_KEY", QStringLiteral("a"))),
-        {"Leieavtale__LEIEAVTALE_KEY", "Leietakere__LEIETAKER_KEY"});
-    const std::vector<qint64> rows = PlainSorted::leases(page, false);
-    PlainRefresh refresh(p, rows.empty() ? 0 : rows.front());
-    if (refresh.same(state, rows, program.leases, program.totals)) {
-        for (auto _ : state) {
-            Plain::drain(page);
-            refresh.run();
-        }
+    Db db(dataset().database());
+    PlainLeaseList list(db);
+    const bench::PlainStatement page(list.page(QStringLiteral("1"), false)),
+        sums(list.totals(QStringLiteral("1")));
+    Shown plain;
+    pageRead(list, page, sums, &plain);
+    if (!sameAsProgram(state, plain, program))
+        return;
+    bench::CountedStatements statements(db.handle());
+    int counted = 0;
+    for (auto _ : state) {
+        statements.start();
+        bench::measured([&] { pageRead(list, page, sums); });
+        counted = statements.stop();
     }
-    sqlite3_finalize(page);
+    state.counters["statements"] = counted;
 }
 BENCHMARK(PlainHeadingClickKeyOrder)->Unit(benchmark::kMillisecond);
 

@@ -158,11 +158,6 @@ public:
     {
         return image(table, alias, true);
     }
-    // The same as a list's filter tests a row's texts: its memos left out.
-    static QString listImage(data::TableRef table, const QString& alias = {})
-    {
-        return image(table, alias, false);
-    }
 
     // A filter word bound to each statement's first parameter as the rows' stored text index is searched
     // for it: upper-cased, one phrase.
@@ -205,13 +200,27 @@ public:
     using Value = std::variant<std::monostate, sqlite3_int64, double, std::string>;
     using Rows = std::vector<std::vector<Value>>;
 
+    // A value read from one row bound to a statement that reads by it, as it was read.
+    static void bindValue(sqlite3_stmt* st, int parameter, const Value& v)
+    {
+        if (const auto* text = std::get_if<std::string>(&v))
+            sqlite3_bind_text(st, parameter, text->data(), int(text->size()), SQLITE_TRANSIENT);
+        else if (const auto* whole = std::get_if<sqlite3_int64>(&v))
+            sqlite3_bind_int64(st, parameter, *whole);
+        else if (const auto* real = std::get_if<double>(&v))
+            sqlite3_bind_double(st, parameter, *real);
+        else
+            sqlite3_bind_null(st, parameter);
+    }
+
     // Steps a statement to its end and resets it, copying every column of each row into plain values as
-    // a plain program that loads its records does; gives the number of rows, and the rows to `kept`.
+    // a plain program that loads its records does; gives the number of rows, and the rows to `kept`. A
+    // step that fails ends the run: its rows are not all there.
     static int copyRows(sqlite3_stmt* st, Rows* kept = nullptr)
     {
         Rows rows;
         const int columns = sqlite3_column_count(st);
-        while (sqlite3_step(st) == SQLITE_ROW) {
+        while (stepped(st)) {
             std::vector<Value>& row = rows.emplace_back();
             row.reserve(size_t(columns));
             for (int c = 0; c < columns; ++c) {

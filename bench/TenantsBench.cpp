@@ -3,11 +3,15 @@
 // and its first page shown; the leases of a tenant with 2,000 leases with their totals; the lease
 // selection with "Aktive" at a date, a type and a word, with its totals, read again; the index values
 // read again at the last date in the lookup opened there. Each against the same work as plain SQLite
-// statements over the same file, comparing as the keys compare and walking the program's own indexes.
+// statements over the same file, comparing as the keys compare, walking the program's own indexes, and
+// held to everything the program shows after the step; the tenant list's opening also against a plain Qt
+// window that makes itself, reads the same rows and shows them.
 #include "bench/BenchRead.h"
 #include "bench/CountedStatements.h"
 #include "bench/KeptDataset.h"
+#include "bench/Measured.h"
 #include "bench/PlainSqlite.h"
+#include "bench/PlainWindow.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "lease/Indexes.h"
@@ -27,17 +31,26 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QByteArray>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSize>
+#include <QStringList>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -146,14 +159,27 @@ void OpenTheTenantList(benchmark::State& state)
 {
     Dataset& d = dataset();
     bench::resetLeaseFilters();
+    // The first opening in the program, its caches cold, is not the step measured.
+    open<ui::ProcedureWindow>(d.context(), lease::BrowLeietakere, "BrowLeietakere", ui::NoRequest);
+    closeAll();
+    // Each window on a context of its own, as the program opens it: its connection opened and its tables
+    // looked over, counted with its reads.
+    bench::CountedStatements statements;
+    int counted = 0;
     for (auto _ : state) {
-        auto* w =
-            open<ui::ProcedureWindow>(d.context(), lease::BrowLeietakere, "BrowLeietakere", ui::NoRequest);
+        statements.start();
+        ui::ProcedureWindow* w = nullptr;
+        bench::measured([&] {
+            w = open<ui::ProcedureWindow>(d.context(), lease::BrowLeietakere, "BrowLeietakere",
+                                          ui::NoRequest);
+        });
         benchmark::DoNotOptimize(w->findChild<ui::Sheet*>()->master()->model().rowCount());
         state.PauseTiming();
+        counted = statements.stop();
         closeAll();
         state.ResumeTiming();
     }
+    state.counters["statements"] = counted;
 }
 BENCHMARK(OpenTheTenantList)->Unit(benchmark::kMillisecond);
 
@@ -161,16 +187,26 @@ void FilterTheTenantsByAWord(benchmark::State& state)
 {
     Dataset& d = dataset();
     bench::resetLeaseFilters();
-    auto* w = open<ui::ProcedureWindow>(d.context(), lease::BrowLeietakere, "BrowLeietakere", ui::NoRequest);
+    auto c = d.context();
+    auto* w = open<ui::ProcedureWindow>(c, lease::BrowLeietakere, "BrowLeietakere", ui::NoRequest);
     ui::BrowseWindow* tenants = w->findChild<ui::Sheet*>()->master();
-    int n = 0;
+    // A word accepted first: every step timed starts where the one before it left the list.
+    tenants->filterEdit()->setText(QString::fromLatin1(kWord));
+    emit tenants->filterEdit()->returnPressed();
+    bench::CountedStatements statements(c->data());
+    int n = 0, counted = 0;
     for (auto _ : state) {
-        tenants->filterEdit()->setText(n++ % 2 ? QString::fromLatin1(kWord)
-                                               : QString::fromLatin1(kWord).toUpper());
-        emit tenants->filterEdit()->returnPressed();
+        statements.start();
+        bench::measured([&] {
+            tenants->filterEdit()->setText(n++ % 2 ? QString::fromLatin1(kWord)
+                                                   : QString::fromLatin1(kWord).toUpper());
+            emit tenants->filterEdit()->returnPressed();
+        });
         benchmark::DoNotOptimize(tenants->model().rowCount());
+        counted = statements.stop();
     }
     state.counters["rows shown"] = tenants->model().rowCount();
+    state.counters["statements"] = counted;
     closeAll();
 }
 BENCHMARK(FilterTheTenantsByAWord)->Unit(benchmark::kMillisecond);
@@ -192,7 +228,7 @@ void LeasesOfABigTenant(benchmark::State& state)
         sheet->master()->locate(tenantNr(1)); // another tenant first
         statements.start();
         state.ResumeTiming();
-        sheet->master()->locate(kBig);
+        bench::measured([&] { sheet->master()->locate(kBig); });
         benchmark::DoNotOptimize(sheet->shown(QStringLiteral("Kapitalkostnad:")));
         state.PauseTiming();
         counted = statements.stop();
@@ -214,12 +250,17 @@ void SelectActiveLeasesOfATypeByAWord(benchmark::State& state, const char* word)
     shell::glo().Filter = QString::fromLatin1(word);
     // One window on one connection read again, as the yardstick keeps one connection with its statements
     // prepared.
-    auto* list =
-        open<ui::BrowseWindow>(d.context(), lease::SelectLeieavtaler, "SelectLeieavtaler", ui::Select);
+    auto c = d.context();
+    auto* list = open<ui::BrowseWindow>(c, lease::SelectLeieavtaler, "SelectLeieavtaler", ui::Select);
+    bench::CountedStatements statements(c->data());
+    int counted = 0;
     for (auto _ : state) {
-        list->refresh();
+        statements.start();
+        bench::measured([&] { list->refresh(); });
         benchmark::DoNotOptimize(list->model().rowCount());
+        counted = statements.stop();
     }
+    state.counters["statements"] = counted;
     state.SetLabel(list->findChild<QLabel*>("Sum:")->text().toStdString());
     closeAll();
 }
@@ -268,36 +309,90 @@ std::vector<QString> keysOf(ui::BrowseWindow* list, data::FieldRef field)
     return out;
 }
 
-// The first rows of two reads alike, and some rows at all: a yardstick that finds other rows measures
-// nothing.
-bool sameRows(benchmark::State& state, const char* what, const std::vector<QString>& plain,
-              const std::vector<QString>& program)
+// A column of every row, as a list shows it: a text without its blanks, a whole number as its digits.
+std::vector<QString> shownColumn(const Plain::Rows& rows, int column)
 {
-    const size_t n = std::min(plain.size(), program.size());
-    if (n > 0 && std::equal(plain.begin(), plain.begin() + qsizetype(n), program.begin()))
-        return true;
-    state.SkipWithError(
-        qPrintable(QStringLiteral("the yardstick's %1 differ from the program's").arg(QLatin1String(what))));
-    return false;
+    std::vector<QString> out;
+    for (const auto& row : rows) {
+        const Plain::Value& v = row[size_t(column)];
+        out.push_back(std::holds_alternative<std::string>(v)
+                          ? QString::fromStdString(std::get<std::string>(v)).trimmed()
+                          : QString::number(std::get<sqlite3_int64>(v)));
+    }
+    return out;
 }
 
-void bindValue(sqlite3_stmt* st, int parameter, const Plain::Value& v)
+// The lease totals as the tenant window shows them ("Sum:", "Kapitalkostnad:", "Eiers FDV:", "Leietaker
+// FDV:"), then the leased area of the lease's objects.
+QString tenantTotals(const QStringList& leases, const QString& objects)
 {
-    if (const auto* text = std::get_if<std::string>(&v))
-        sqlite3_bind_text(st, parameter, text->data(), int(text->size()), SQLITE_TRANSIENT);
-    else if (const auto* whole = std::get_if<sqlite3_int64>(&v))
-        sqlite3_bind_int64(st, parameter, *whole);
-    else
-        sqlite3_bind_null(st, parameter);
+    return leases.join(QLatin1Char('/')) + QLatin1Char(' ') + objects;
+}
+
+QString objectsArea(double area)
+{
+    return QStringLiteral("Sum leieareal: ") + ui::Picture(ui::pictures::areaTotal).format(area).trimmed();
+}
+
+// What the tenant window shows: every tenant its list holds, the caption naming the one it stands on, that
+// tenant's leases and their totals (summed while their tab is shown), every object of the tenant's first
+// lease that its list holds and their leased area.
+struct TenantShown {
+    std::vector<QString> tenants, leases, objects;
+    QString caption, totals;
+    bool operator==(const TenantShown&) const = default;
+};
+
+TenantShown tenantWindowShows(ui::ProcedureWindow* w)
+{
+    auto* sheet = w->findChild<ui::Sheet*>();
+    TenantShown shown;
+    shown.tenants = keysOf(sheet->master(), L_T::LEIETAKER_NR);
+    shown.leases = keysOf(sheet->list(QStringLiteral("Avtaler")), L_A::AVTALE_NR);
+    shown.objects = keysOf(sheet->list(QStringLiteral("Leieobjekter")), L_B::BYGNING_NR);
+    shown.caption = bench::labelAfter(w, QStringLiteral("Leietaker:"));
+    shown.totals = tenantTotals(
+        {sheet->shown(QStringLiteral("Sum:")), sheet->shown(QStringLiteral("Kapitalkostnad:")),
+         sheet->shown(QStringLiteral("Eiers FDV:")), sheet->shown(QStringLiteral("Leietaker FDV:"))},
+        w->findChild<QLabel*>(QStringLiteral("Sum leieareal:"))->text());
+    return shown;
+}
+
+QString described(const TenantShown& s)
+{
+    const auto edges = [](const std::vector<QString>& rows) {
+        return QStringLiteral("%1 (%2 … %3)")
+            .arg(rows.size())
+            .arg(rows.empty() ? QString() : rows.front(), rows.empty() ? QString() : rows.back());
+    };
+    return QStringLiteral("tenants %1; caption \"%2\"; leases %3; objects %4; %5")
+        .arg(edges(s.tenants), s.caption, edges(s.leases), edges(s.objects), s.totals);
+}
+
+// A yardstick that finds other rows, or shows other totals, measures nothing: it is held to the program's
+// whole result.
+bool sameAsProgram(benchmark::State& state, const TenantShown& plain, const TenantShown& program)
+{
+    if (plain == program && !program.tenants.empty())
+        return true;
+    state.SkipWithError(qPrintable(
+        QStringLiteral("the yardstick shows %1, the program %2").arg(described(plain), described(program))));
+    return false;
 }
 
 // The tenant window's reads as plain statements: the first page of the tenants in their key order (with a
 // word, those whose fields hold it, found in the fields' column of the stored text index, which for a word
-// without blanks is the list's whole test, the comment left out), and, as the "Avtaler" tab follows the
-// first tenant whether shown or not, that tenant's first page of leases, the lease objects of its first
-// lease and their leased area summed (the lease totals are summed only while the tab is shown).
+// without blanks is the list's whole test, the comment left out), and, as the "Avtaler" tab follows the first
+// tenant whether shown or not, that tenant's first page of leases, the first page of its first lease's
+// objects and all of them, whose leased area the list adds up (the lease totals are summed only while the tab
+// is shown).
 class PlainTenantWindow {
 public:
+    struct Rows {
+        Plain::Rows tenants, leases, objects;
+        double leased = 0;
+    };
+
     PlainTenantWindow(Plain& db, const char* word)
     {
         const QString tenantWhere =
@@ -315,92 +410,110 @@ public:
                                             "NO_NOCASE, AVTALE_NR, _rid LIMIT 50")
                                  .arg(db.filterOf("Leieavtale__LEIEAVTALE_KEY1")),
                              {"Leieavtale__LEIEAVTALE_KEY1"});
+        // The objects of a property are left out of the tenant's lists. (The dataset holds no buildings:
+        // the program's lookups of the objects' buildings, made as their rows are painted, find none.)
         const QString objects =
             QStringLiteral(
-                "o.AAR COLLATE NO_NOCASE = ?1 AND o.AVTALE_NR = ?2 AND %1 AND rtrim(o.GAB_NR) = ''")
+                "o.AAR COLLATE NO_NOCASE = ?1 AND o.AVTALE_NR = ?2 AND %1 AND rtrim(o.GAB_NR) = '' ORDER BY "
+                "o.AAR COLLATE NO_NOCASE, o.AVTALE_NR, o.BYGNING_NR COLLATE NO_NOCASE, o.DEL COLLATE "
+                "NO_NOCASE, o._rid")
                 .arg(db.filterOf("Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY", QStringLiteral("o")));
-        // (The dataset holds no buildings: the program's lookups of the objects' buildings find none.)
         objects_ =
-            db.prepare(QStringLiteral("SELECT * FROM Leieavtale_bygning o WHERE %1 ORDER BY o.AAR COLLATE "
-                                      "NO_NOCASE, o.AVTALE_NR, o.BYGNING_NR COLLATE NO_NOCASE, o.DEL "
-                                      "COLLATE NO_NOCASE, o._rid LIMIT 50")
-                           .arg(objects),
+            db.prepare(QStringLiteral("SELECT * FROM Leieavtale_bygning o WHERE %1 LIMIT 50").arg(objects),
                        {"Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY"});
-        objectSum_ = db.prepare(
-            QStringLiteral("SELECT total(o.LEIET_AREAL) FROM Leieavtale_bygning o WHERE %1").arg(objects),
-            {"Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY"});
-        tenantNr_ = column(tenants_, "LEIETAKER_NR");
-        leaseYear_ = column(leases_, "AAR");
-        leaseNr_ = column(leases_, "AVTALE_NR");
+        everyObject_ = db.prepare(QStringLiteral("SELECT * FROM Leieavtale_bygning o WHERE %1").arg(objects),
+                                  {"Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY"});
+        tenantNr_ = columnOf(tenants_, "LEIETAKER_NR");
+        name_ = columnOf(tenants_, "NAVN");
+        leaseYear_ = columnOf(leases_, "AAR");
+        leaseNr_ = columnOf(leases_, "AVTALE_NR");
+        buildingNr_ = columnOf(objects_, "BYGNING_NR");
+        leased_ = columnOf(everyObject_, "LEIET_AREAL");
     }
 
-    // The reads of one filter accepted: the number of tenants shown.
-    int read()
+    // The reads of the window opened or a filter accepted.
+    void read(Rows* rows)
     {
-        Plain::Rows rows;
-        const int shown = Plain::copyRows(tenants_, &rows);
-        if (rows.empty())
-            return shown;
-        bind(leases_, 1, rows.front()[tenantNr_]);
-        Plain::copyRows(leases_, &rows);
-        if (rows.empty())
-            return shown;
-        for (sqlite3_stmt* st :
-             {static_cast<sqlite3_stmt*>(objects_), static_cast<sqlite3_stmt*>(objectSum_)}) {
-            bind(st, 1, rows.front()[leaseYear_]);
-            bind(st, 2, rows.front()[leaseNr_]);
+        *rows = {};
+        Plain::copyRows(tenants_, &rows->tenants);
+        if (rows->tenants.empty())
+            return;
+        Plain::bindValue(leases_, 1, rows->tenants.front()[tenantNr_]);
+        Plain::copyRows(leases_, &rows->leases);
+        if (rows->leases.empty())
+            return;
+        for (sqlite3_stmt* st : {+objects_, +everyObject_}) {
+            Plain::bindValue(st, 1, rows->leases.front()[leaseYear_]);
+            Plain::bindValue(st, 2, rows->leases.front()[leaseNr_]);
         }
-        Plain::copyRows(objects_);
-        Plain::copyRows(objectSum_);
-        return shown;
+        Plain::copyRows(objects_, &rows->objects);
+        Plain::Rows all;
+        Plain::copyRows(everyObject_, &all);
+        for (const auto& o : all)
+            rows->leased += std::get<double>(o[leased_]);
     }
 
-    // The tenants of the first page, as a list shows their numbers.
-    std::vector<QString> tenants()
+    // What the window shows of them, its lease totals not summed.
+    TenantShown shown(const Rows& rows) const
     {
-        Plain::Rows rows;
-        Plain::copyRows(tenants_, &rows);
-        std::vector<QString> out;
-        for (const auto& row : rows)
-            out.push_back(QString::fromStdString(std::get<std::string>(row[tenantNr_])).trimmed());
-        return out;
+        TenantShown s;
+        s.tenants = shownColumn(rows.tenants, int(tenantNr_));
+        s.leases = shownColumn(rows.leases, int(leaseNr_));
+        s.objects = shownColumn(rows.objects, int(buildingNr_));
+        s.caption = caption(rows);
+        s.totals = tenantTotals({QString(), QString(), QString(), QString()}, objectsArea(rows.leased));
+        return s;
+    }
+    // The tenant stood on, as the caption names it: its number and name as stored.
+    QString caption(const Rows& rows) const
+    {
+        if (rows.tenants.empty())
+            return {};
+        const auto& t = rows.tenants.front();
+        return QString::fromStdString(std::get<std::string>(t[tenantNr_])) + QStringLiteral("  ") +
+               QString::fromStdString(std::get<std::string>(t[name_]));
     }
 
 private:
-    static size_t column(sqlite3_stmt* st, const char* name) { return size_t(columnOf(st, name)); }
-    static void bind(sqlite3_stmt* st, int parameter, const Plain::Value& v) { bindValue(st, parameter, v); }
-
-    bench::PlainStatement tenants_, leases_, objects_, objectSum_;
-    size_t tenantNr_ = 0, leaseYear_ = 0, leaseNr_ = 0;
+    bench::PlainStatement tenants_, leases_, objects_, everyObject_;
+    size_t tenantNr_ = 0, name_ = 0, leaseYear_ = 0, leaseNr_ = 0, buildingNr_ = 0, leased_ = 0;
 };
 
-// The tenants the tenant window shows, opened or filtered by a word.
-std::vector<QString> tenantsShown(const char* word)
+// What the tenant window shows, opened or filtered by a word.
+TenantShown tenantsShown(const char* word)
 {
     bench::resetLeaseFilters();
     auto* w = open<ui::ProcedureWindow>(dataset().context(), lease::BrowLeietakere, "BrowLeietakere",
                                         ui::NoRequest);
-    ui::BrowseWindow* tenants = w->findChild<ui::Sheet*>()->master();
     if (word) {
+        ui::BrowseWindow* tenants = w->findChild<ui::Sheet*>()->master();
         tenants->filterEdit()->setText(QString::fromLatin1(word));
         emit tenants->filterEdit()->returnPressed();
     }
-    std::vector<QString> shown = keysOf(tenants, L_T::LEIETAKER_NR);
+    const TenantShown shown = tenantWindowShows(w);
     closeAll();
     return shown;
 }
 
+// The statements alone; the opening's yardstick is the plain Qt window below.
 void PlainTenantList(benchmark::State& state, const char* word)
 {
-    const std::vector<QString> program = tenantsShown(word);
+    const TenantShown program = tenantsShown(word);
     Plain db(dataset().database());
     PlainTenantWindow window(db, word);
-    if (!sameRows(state, "tenants", window.tenants(), program))
+    PlainTenantWindow::Rows rows;
+    window.read(&rows);
+    if (!sameAsProgram(state, window.shown(rows), program))
         return;
-    int shown = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(shown = window.read());
-    state.counters["rows shown"] = shown;
+    bench::CountedStatements statements(db.handle());
+    int counted = 0;
+    for (auto _ : state) {
+        statements.start();
+        bench::measured([&] { window.read(&rows); });
+        counted = statements.stop();
+    }
+    state.counters["rows shown"] = double(rows.tenants.size());
+    state.counters["statements"] = counted;
 }
 BENCHMARK_CAPTURE(PlainTenantList, open, nullptr)
     ->Name("PlainOpenTheTenantList")
@@ -409,21 +522,148 @@ BENCHMARK_CAPTURE(PlainTenantList, word, kWord)
     ->Name("PlainFilterTheTenantsByAWord")
     ->Unit(benchmark::kMillisecond);
 
-// What the tenant window shows as it stands on the tenant with many leases: the first page of tenants
-// from there, that tenant's leases and their totals, and the objects of its first lease with their sum.
-struct TenantShown {
-    std::vector<QString> tenants, leases, objects;
-    QString totals;
-};
-
-QString leaseTotalsText(double area, double capital, double owners, double tenants)
+QPushButton* buttonsOf(QWidget* parent, QBoxLayout* row, std::initializer_list<const char*> texts)
 {
-    const ui::Picture money(ui::pictures::amountTotal);
-    const auto amount = [&](double v) { return money.format(std::llround(v)).trimmed(); };
-    return ui::Picture(ui::pictures::areaTotal).format(area).trimmed() + QLatin1Char('/') + amount(capital) +
-           QLatin1Char('/') + amount(owners) + QLatin1Char('/') + amount(tenants);
+    QPushButton* first = nullptr;
+    for (const char* text : texts) {
+        auto* b = new QPushButton(QString::fromUtf8(text), parent);
+        row->addWidget(b);
+        first = first ? first : b;
+    }
+    row->addStretch();
+    return first;
 }
 
+// The opening as a plain Qt program does it over plain statements, the yardstick of a window opened: a
+// window as large as the program's, of two tabs. "Leietakere" holds the list of tenants (a page of 50 rows
+// with as many columns as the program's), its filter entry and the list's buttons; "Avtaler", not shown at
+// the opening, the caption naming the tenant, the lease filters' two choices, the tenant's leases, the
+// labels of their totals, the first lease's objects, their leased area, and the lists' buttons. Each
+// opening makes the window, reads the rows the program reads (the tenants' page, the first tenant's
+// leases, the first lease's objects and all of them for their area) on the yardstick's one connection,
+// fills the lists and labels, and shows the window. No record, no stamp, no format beyond the area's
+// picture.
+void PlainQtOpenTheTenantList(benchmark::State& state)
+{
+    QSize size;
+    int tenantColumns = 0, leaseColumns = 0, objectColumns = 0;
+    {
+        bench::resetLeaseFilters();
+        auto* w = open<ui::ProcedureWindow>(dataset().context(), lease::BrowLeietakere, "BrowLeietakere",
+                                            ui::NoRequest);
+        auto* sheet = w->findChild<ui::Sheet*>();
+        size = w->size();
+        tenantColumns = sheet->master()->model().columnCount();
+        leaseColumns = sheet->list(QStringLiteral("Avtaler"))->model().columnCount();
+        objectColumns = sheet->list(QStringLiteral("Leieobjekter"))->model().columnCount();
+        closeAll();
+    }
+    const TenantShown program = tenantsShown(nullptr);
+    Plain db(dataset().database());
+    PlainTenantWindow reads(db, nullptr);
+    QStringList types{QStringLiteral("Alle")}, statuses{QStringLiteral("Alle")};
+    for (const char* t : kTypes)
+        types << QString::fromUtf8(t);
+    for (const char* s : kStatuses)
+        statuses << QString::fromUtf8(s);
+    const auto openWindow = [&](TenantShown* shown) {
+        auto window = std::make_unique<QWidget>();
+        window->setWindowTitle(QStringLiteral("Leietakere"));
+        window->resize(size);
+        auto* tabs = new QTabWidget(window.get());
+        (new QVBoxLayout(window.get()))->addWidget(tabs);
+
+        auto* tenantTab = new QWidget(tabs);
+        auto* tenantLayout = new QVBoxLayout(tenantTab);
+        auto* tenants = new bench::PlainRowsModel(tenantColumns, tenantTab);
+        tenantLayout->addWidget(bench::plainView(tenants, tenantTab));
+        auto* filterRow = new QHBoxLayout;
+        filterRow->addWidget(new QLabel(QStringLiteral("Filter:"), tenantTab));
+        filterRow->addWidget(new QLineEdit(tenantTab));
+        tenantLayout->addLayout(filterRow);
+        auto* tenantButtons = new QHBoxLayout;
+        buttonsOf(tenantTab, tenantButtons, {"&Ny", "&Endre", "&Slett", "&Velg", "", "Lukk"});
+        tenantLayout->addLayout(tenantButtons);
+        tabs->addTab(tenantTab, QStringLiteral("Leietakere"));
+
+        auto* leaseTab = new QWidget(tabs);
+        auto* leaseLayout = new QVBoxLayout(leaseTab);
+        auto* captionRow = new QHBoxLayout;
+        captionRow->addWidget(new QLabel(QStringLiteral("Leietaker:"), leaseTab));
+        auto* caption = new QLabel(leaseTab);
+        captionRow->addWidget(caption, 1);
+        leaseLayout->addLayout(captionRow);
+        auto* choices = new QHBoxLayout;
+        for (const auto& [label, items] :
+             {std::pair{"Avtaletype:", &types}, std::pair{"Avtalestatus:", &statuses}}) {
+            choices->addWidget(new QLabel(QString::fromUtf8(label), leaseTab));
+            auto* box = new QComboBox(leaseTab);
+            box->addItems(*items);
+            choices->addWidget(box);
+        }
+        choices->addStretch();
+        leaseLayout->addLayout(choices);
+        leaseLayout->addWidget(new QLabel(QStringLiteral("Leieavtaler:"), leaseTab));
+        auto* leases = new bench::PlainRowsModel(leaseColumns, leaseTab);
+        leaseLayout->addWidget(bench::plainView(leases, leaseTab));
+        auto* totalsRow = new QHBoxLayout;
+        std::vector<QLabel*> totals;
+        for (const char* label : {"Sum:", "Kapitalkostnad:", "Eiers FDV:", "Leietaker FDV:"}) {
+            totalsRow->addWidget(new QLabel(QString::fromUtf8(label), leaseTab));
+            totals.push_back(new QLabel(leaseTab));
+            totalsRow->addWidget(totals.back());
+        }
+        leaseLayout->addLayout(totalsRow);
+        auto* leaseButtons = new QHBoxLayout;
+        buttonsOf(leaseTab, leaseButtons, {"&Ny", "&Endre", "&Slette", "Åpne", "", "Lukk"});
+        leaseLayout->addLayout(leaseButtons);
+        leaseLayout->addWidget(new QLabel(QStringLiteral("Leieobjekter:"), leaseTab));
+        auto* objects = new bench::PlainRowsModel(objectColumns, leaseTab);
+        leaseLayout->addWidget(bench::plainView(objects, leaseTab));
+        auto* area = new QLabel(leaseTab);
+        leaseLayout->addWidget(area);
+        auto* objectButtons = new QHBoxLayout;
+        buttonsOf(leaseTab, objectButtons, {"&Ny", "&Endre", "&Slett", "", "Bygning", "Lukk"});
+        leaseLayout->addLayout(objectButtons);
+        leaseLayout->addWidget(
+            new QLabel(QStringLiteral("Dra og slipp bygninger fra Tabell bygninger"), leaseTab));
+        tabs->addTab(leaseTab, QStringLiteral("Avtaler"));
+
+        PlainTenantWindow::Rows rows;
+        reads.read(&rows);
+        if (shown)
+            *shown = reads.shown(rows);
+        caption->setText(reads.caption(rows));
+        area->setText(objectsArea(rows.leased));
+        tenants->take(std::move(rows.tenants));
+        leases->take(std::move(rows.leases));
+        objects->take(std::move(rows.objects));
+        window->show();
+        test::settle();
+        return window;
+    };
+    TenantShown plain;
+    openWindow(&plain).reset();
+    if (!sameAsProgram(state, plain, program))
+        return;
+    bench::CountedStatements statements(db.handle());
+    int counted = 0;
+    for (auto _ : state) {
+        statements.start();
+        std::unique_ptr<QWidget> window;
+        bench::measured([&] { window = openWindow(nullptr); });
+        state.PauseTiming();
+        counted = statements.stop();
+        window.reset();
+        test::settle();
+        state.ResumeTiming();
+    }
+    state.counters["statements"] = counted;
+}
+BENCHMARK(PlainQtOpenTheTenantList)->Unit(benchmark::kMillisecond);
+
+// What the tenant window shows as it stands on the tenant with many leases: the first page of tenants
+// from there, that tenant's leases and their totals, and the objects of its first lease with their sum.
 TenantShown bigTenantShown()
 {
     bench::resetLeaseFilters();
@@ -434,16 +674,7 @@ TenantShown bigTenantShown()
         if (sheet->tabText(i) == u"Avtaler")
             sheet->setCurrentIndex(i);
     sheet->master()->locate(kBig);
-    TenantShown shown;
-    shown.tenants = keysOf(sheet->master(), L_T::LEIETAKER_NR);
-    shown.leases = keysOf(sheet->list(QStringLiteral("Avtaler")), L_A::AVTALE_NR);
-    shown.objects = keysOf(sheet->list(QStringLiteral("Leieobjekter")), L_B::BYGNING_NR);
-    shown.totals =
-        QStringList{sheet->shown(QStringLiteral("Sum:")), sheet->shown(QStringLiteral("Kapitalkostnad:")),
-                    sheet->shown(QStringLiteral("Eiers FDV:")),
-                    sheet->shown(QStringLiteral("Leietaker FDV:"))}
-            .join(QLatin1Char('/')) +
-        QLatin1Char(' ') + w->findChild<QLabel*>(QStringLiteral("Sum leieareal:"))->text();
+    const TenantShown shown = tenantWindowShows(w);
     closeAll();
     return shown;
 }
@@ -487,12 +718,11 @@ void PlainLeasesOfABigTenant(benchmark::State& state)
         QStringLiteral("SELECT * FROM Leieavtale_bygning WHERE %1 ORDER BY %2").arg(objects, byObjectKey),
         {"Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY"});
     const QByteArray big = kBig.toUtf8();
-    for (sqlite3_stmt* st : {static_cast<sqlite3_stmt*>(tenants), static_cast<sqlite3_stmt*>(rows),
-                             static_cast<sqlite3_stmt*>(sums)})
+    for (sqlite3_stmt* st : {+tenants, +rows, +sums})
         bench::bindText(st, 1, big);
-    const int tenantNr = columnOf(tenants, "LEIETAKER_NR"), year = columnOf(rows, "AAR"),
-              leaseNr = columnOf(rows, "AVTALE_NR"), building = columnOf(objectPage, "BYGNING_NR"),
-              leased = columnOf(objectRows, "LEIET_AREAL");
+    const int tenantNr = columnOf(tenants, "LEIETAKER_NR"), name = columnOf(tenants, "NAVN"),
+              year = columnOf(rows, "AAR"), leaseNr = columnOf(rows, "AVTALE_NR"),
+              building = columnOf(objectPage, "BYGNING_NR"), leased = columnOf(objectRows, "LEIET_AREAL");
     const auto read = [&](TenantShown* shown) {
         Plain::Rows t, l, total, page, all;
         Plain::copyRows(tenants, &t);
@@ -500,48 +730,44 @@ void PlainLeasesOfABigTenant(benchmark::State& state)
         Plain::copyRows(sums, &total);
         if (l.empty())
             return;
-        for (sqlite3_stmt* st :
-             {static_cast<sqlite3_stmt*>(objectPage), static_cast<sqlite3_stmt*>(objectRows)}) {
-            bindValue(st, 1, l.front()[size_t(year)]);
-            bindValue(st, 2, l.front()[size_t(leaseNr)]);
+        for (sqlite3_stmt* st : {+objectPage, +objectRows}) {
+            Plain::bindValue(st, 1, l.front()[size_t(year)]);
+            Plain::bindValue(st, 2, l.front()[size_t(leaseNr)]);
         }
         Plain::copyRows(objectPage, &page);
         Plain::copyRows(objectRows, &all);
         double area = 0;
         for (const auto& o : all)
             area += std::get<double>(o[size_t(leased)]);
-        benchmark::DoNotOptimize(area);
-        if (!shown)
+        // As a value only: the same call on a double that is read on below can lose it.
+        benchmark::DoNotOptimize(std::as_const(area));
+        if (!shown || t.empty())
             return;
-        const auto texts = [](const Plain::Rows& from, int column) {
-            std::vector<QString> out;
-            for (const auto& row : from)
-                out.push_back(
-                    std::holds_alternative<std::string>(row[size_t(column)])
-                        ? QString::fromStdString(std::get<std::string>(row[size_t(column)])).trimmed()
-                        : QString::number(std::get<sqlite3_int64>(row[size_t(column)])));
-            return out;
-        };
-        shown->tenants = texts(t, tenantNr);
-        shown->leases = texts(l, leaseNr);
-        shown->objects = texts(page, building);
+        shown->tenants = shownColumn(t, tenantNr);
+        shown->caption = QString::fromStdString(std::get<std::string>(t.front()[size_t(tenantNr)])) +
+                         QStringLiteral("  ") +
+                         QString::fromStdString(std::get<std::string>(t.front()[size_t(name)]));
+        shown->leases = shownColumn(l, leaseNr);
+        shown->objects = shownColumn(page, building);
+        const ui::Picture money(ui::pictures::amountTotal);
         const auto sum = [&](int c) { return std::get<double>(total.front()[size_t(c)]); };
-        shown->totals = leaseTotalsText(sum(0), sum(1), sum(2), sum(3)) + QStringLiteral(" Sum leieareal: ") +
-                        ui::Picture(ui::pictures::areaTotal).format(area).trimmed();
+        const auto amount = [&](int c) { return money.format(std::llround(sum(c))).trimmed(); };
+        shown->totals = tenantTotals(
+            {ui::Picture(ui::pictures::areaTotal).format(sum(0)).trimmed(), amount(1), amount(2), amount(3)},
+            objectsArea(area));
     };
     TenantShown plain;
     read(&plain);
-    if (!sameRows(state, "tenants", plain.tenants, program.tenants) ||
-        !sameRows(state, "leases", plain.leases, program.leases) ||
-        !sameRows(state, "objects", plain.objects, program.objects))
+    if (!sameAsProgram(state, plain, program))
         return;
-    if (plain.totals != program.totals) {
-        state.SkipWithError(qPrintable(QStringLiteral("the yardstick's totals differ from the program's: ") +
-                                       plain.totals + QStringLiteral(" against ") + program.totals));
-        return;
+    bench::CountedStatements statements(db.handle());
+    int counted = 0;
+    for (auto _ : state) {
+        statements.start();
+        bench::measured([&] { read(nullptr); });
+        counted = statements.stop();
     }
-    for (auto _ : state)
-        read(nullptr);
+    state.counters["statements"] = counted;
     state.SetLabel(plain.totals.toStdString());
 }
 BENCHMARK(PlainLeasesOfABigTenant)->Unit(benchmark::kMillisecond);
@@ -590,8 +816,7 @@ void PlainSelectActiveLeasesOfATypeByAWord(benchmark::State& state, const char* 
             .arg(db.filterOf("Leieavtale__LEIEAVTALE_KEY1", QStringLiteral("l"))),
         {"Leieavtale__LEIEAVTALE_KEY1"});
     Plain::bindFieldsPhrase({own, ofTenants}, word);
-    for (sqlite3_stmt* st : {static_cast<sqlite3_stmt*>(clear), static_cast<sqlite3_stmt*>(own),
-                             static_cast<sqlite3_stmt*>(ofTenants)})
+    for (sqlite3_stmt* st : {+clear, +own, +ofTenants})
         bench::written(st);
     // Many rows found, the page walks the leases' key and tests each, as the program's does; a few are
     // fetched by their row ids and sorted. The totals fetch every row found.
@@ -601,29 +826,29 @@ void PlainSelectActiveLeasesOfATypeByAWord(benchmark::State& state, const char* 
                     &found);
     const sqlite3_int64 rowsFound = std::get<sqlite3_int64>(found.front()[0]);
     const bool walk = rowsFound * rowsFound > 200 * std::get<sqlite3_int64>(found.front()[1]);
-    // The page names each lease's tenant; the totals need none.
+    // The type and the statuses compared in place by the RTRIM collation, as the program compares them.
+    // (The tenants' names are read as the rows are painted, after the step, on neither side.)
     const QString where =
         QStringLiteral(
-            "WHERE %1 AND a.AVTALETYPE = 'Utleie' AND a.AVTALE_STATUS <> 'Tilbud' AND a.AVTALE_STATUS <> "
-            "'Avsluttet' AND a.AVTALEDATO <= ?1 AND (a.SLUTTDATO <> 0 OR a.SLUTTDATO_AVTALE >= ?1 OR "
-            "a.SLUTTDATO_AVTALE = 0) AND (a.SLUTTDATO = 0 OR a.SLUTTDATO >= ?1) AND %2a._rid IN (SELECT id "
-            "FROM temp.found)")
+            "WHERE %1 AND a.AVTALETYPE = 'Utleie' COLLATE RTRIM AND a.AVTALE_STATUS <> 'Tilbud' "
+            "COLLATE RTRIM AND a.AVTALE_STATUS <> 'Avsluttet' COLLATE RTRIM AND a.AVTALEDATO <= ?1 "
+            "AND (a.SLUTTDATO <> 0 OR a.SLUTTDATO_AVTALE >= ?1 OR a.SLUTTDATO_AVTALE = 0) AND "
+            "(a.SLUTTDATO = 0 OR a.SLUTTDATO >= ?1) AND %2a._rid IN (SELECT id FROM temp.found)")
             .arg(db.filterOf("Leieavtale__LEIEAVTALE_KEY", QStringLiteral("a")));
-    bench::PlainStatement rows = db.prepare(
-        QStringLiteral(
-            "SELECT a.*, t.NAVN FROM Leieavtale a LEFT JOIN Leietakere t ON t.LEIETAKER_NR COLLATE "
-            "NO_CASE = a.LEIETAKER_NR %1 ORDER BY a.AAR COLLATE NO_NOCASE, a.AVTALE_NR, a._rid LIMIT 50")
-            .arg(where.arg(walk ? QStringLiteral("+") : QString())),
-        {"Leietakere__LEIETAKER_KEY"});
+    const QString page =
+        QStringLiteral("SELECT a.* FROM Leieavtale a %1 ORDER BY a.AAR COLLATE NO_NOCASE, a.AVTALE_NR, "
+                       "a._rid LIMIT 50")
+            .arg(where.arg(walk ? QStringLiteral("+") : QString()));
+    bench::PlainStatement rows = walk ? db.prepare(page, {"Leieavtale__LEIEAVTALE_KEY"}) : db.prepare(page);
     // Count, area, and the rent in and out: the yearly totals of the leases let out and of those leased in.
     bench::PlainStatement sums = db.prepare(
         QStringLiteral(
-            "SELECT count(*), total(a.LEIET_AREAL), total(CASE WHEN a.AVTALETYPE = 'Utleie' THEN "
-            "a.KAPITALKOSTNAD + a.EIERS_FDV_KOSTNADER + a.LEIETAKERS_FDV_KOSTNADER END), total(CASE "
-            "WHEN a.AVTALETYPE = 'Innleie' THEN a.KAPITALKOSTNAD + a.EIERS_FDV_KOSTNADER + "
+            "SELECT count(*), total(a.LEIET_AREAL), total(CASE WHEN a.AVTALETYPE = 'Utleie' COLLATE RTRIM "
+            "THEN a.KAPITALKOSTNAD + a.EIERS_FDV_KOSTNADER + a.LEIETAKERS_FDV_KOSTNADER END), total(CASE "
+            "WHEN a.AVTALETYPE = 'Innleie' COLLATE RTRIM THEN a.KAPITALKOSTNAD + a.EIERS_FDV_KOSTNADER + "
             "a.LEIETAKERS_FDV_KOSTNADER END) FROM Leieavtale a %1")
             .arg(where.arg(QString())));
-    for (sqlite3_stmt* st : {static_cast<sqlite3_stmt*>(rows), static_cast<sqlite3_stmt*>(sums)})
+    for (sqlite3_stmt* st : {+rows, +sums})
         sqlite3_bind_int(st, 1, kAt);
     const auto shown = [&](std::vector<QString>* leases) {
         Plain::Rows page, counted;
@@ -642,15 +867,23 @@ void PlainSelectActiveLeasesOfATypeByAWord(benchmark::State& state, const char* 
     };
     std::vector<QString> leases;
     const QString totals = shown(&leases);
-    if (!sameRows(state, "leases", leases, program.leases))
-        return;
-    if (totals != program.totals) {
-        state.SkipWithError(qPrintable(QStringLiteral("the yardstick's totals differ from the program's: ") +
-                                       totals + QStringLiteral(" against ") + program.totals));
+    if (leases != program.leases || totals != program.totals || leases.empty()) {
+        state.SkipWithError(qPrintable(QStringLiteral("the yardstick shows %1 leases and %2, the program %3 "
+                                                      "and %4")
+                                           .arg(leases.size())
+                                           .arg(totals)
+                                           .arg(program.leases.size())
+                                           .arg(program.totals)));
         return;
     }
-    for (auto _ : state)
-        shown(nullptr);
+    bench::CountedStatements statements(db.handle());
+    int counted = 0;
+    for (auto _ : state) {
+        statements.start();
+        bench::measured([&] { shown(nullptr); });
+        counted = statements.stop();
+    }
+    state.counters["statements"] = counted;
     state.SetLabel(totals.toStdString());
 }
 BENCHMARK_CAPTURE(PlainSelectActiveLeasesOfATypeByAWord, word, kWord)->Unit(benchmark::kMillisecond);

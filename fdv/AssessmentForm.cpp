@@ -267,9 +267,8 @@ void addLocation(ui::FormWindow& form, const FormFields& f, QWidget* page)
 
     // The building is chosen with "...", or typed as it is: unlike the room and the object, a number typed
     // is not looked up.
-    QLineEdit* building = form.addEntry(QStringLiteral("Bygning nr:"), f.bygningNr, {.page = page});
-    QToolButton* buildingButton =
-        addBuildingChoice(form, building, f.bygningNr, QStringLiteral("Tabell bygninger"));
+    const BuildingEntries building =
+        addBuildingChoice(form, f.bygningNr, QStringLiteral("Tabell bygninger"), page);
     QLineEdit* room = form.addEntry(QStringLiteral("Rom nr:"), f.romNr, {.page = page});
     const ui::Pick rooms =
         checkedPick(property::ids::BrowRom, Tables::Rom, ROM::ROM_KEY1,
@@ -283,9 +282,10 @@ void addLocation(ui::FormWindow& form, const FormFields& f, QWidget* page)
         QStringLiteral("Tabell FDV-objekter i bygningen"));
     QToolButton* objectButton = form.addPick(object, objects);
     form.addShown(object, ui::pickedText(objects, B_F::BETEGNELSE));
-    for (QWidget* w : {static_cast<QWidget*>(building), static_cast<QWidget*>(buildingButton),
-                       static_cast<QWidget*>(room), static_cast<QWidget*>(roomButton),
-                       static_cast<QWidget*>(object), static_cast<QWidget*>(objectButton)})
+    for (QWidget* w : {static_cast<QWidget*>(building.number), static_cast<QWidget*>(building.part),
+                       static_cast<QWidget*>(building.pick), static_cast<QWidget*>(room),
+                       static_cast<QWidget*>(roomButton), static_cast<QWidget*>(object),
+                       static_cast<QWidget*>(objectButton)})
         if (w)
             form.enableWhile(w, noProperty);
     // A condition lies on a property, or on a building, a room or an object: never on both.

@@ -17,6 +17,7 @@
 #include <QToolButton>
 
 #include <optional>
+#include <vector>
 
 namespace eira::fdv {
 
@@ -61,16 +62,18 @@ ui::Lookup indexTypeLookup()
             .tip = QStringLiteral("Tabell indekstyper")};
 }
 
-QToolButton* addBuildingChoice(ui::FormWindow& form, QLineEdit* entry, data::FieldRef field,
-                               const QString& tip)
+BuildingEntries addBuildingChoice(ui::FormWindow& form, data::FieldRef field, const QString& tip,
+                                  QWidget* page, ui::Pick pick)
 {
-    form.justifyRight(entry, shell::buildingNumberParts());
-    QToolButton* pick = form.addPick(entry, {.list = property::ids::SelectBygninger,
-                                             .table = Tables::Bygning,
-                                             .tip = tip,
-                                             .prime = {{field, BYG::BYGNING_NR}},
-                                             .take = {{field, BYG::BYGNING_NR}}});
-    form.addShown(entry,
+    const std::vector<QLineEdit*> parts = form.addPartEntries(QStringLiteral("Bygning nr:"), field,
+                                                              shell::buildingNumberParts(), {.page = page});
+    pick.list = property::ids::SelectBygninger;
+    pick.table = Tables::Bygning;
+    pick.tip = tip;
+    pick.prime = {{field, BYG::BYGNING_NR}};
+    pick.take = {{field, BYG::BYGNING_NR}};
+    QToolButton* button = form.addPick(parts.front(), std::move(pick));
+    form.addShown(parts.front(),
                   [field](ui::FormWindow& f) {
                       const std::optional<data::Record> b =
                           f.context()
@@ -81,11 +84,12 @@ QToolButton* addBuildingChoice(ui::FormWindow& form, QLineEdit* entry, data::Fie
                   })
         ->setObjectName(QStringLiteral("byggnavn"));
     const QPointer<ui::FormWindow> self(&form);
-    QObject::connect(entry, &QLineEdit::editingFinished, &form, [self] {
-        if (self)
-            self->refreshControls();
-    });
-    return pick;
+    for (QLineEdit* entry : parts)
+        QObject::connect(entry, &QLineEdit::editingFinished, &form, [self] {
+            if (self)
+                self->refreshControls();
+        });
+    return {parts.front(), parts.back(), button};
 }
 
 bool requireFourDigitYear(ui::FormWindow& form, data::FieldRef field, const QString& what, bool blankAllowed)

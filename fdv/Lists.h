@@ -2,6 +2,7 @@
 
 #include "data/Record.h"
 #include "ui/BrowseWindow.h"
+#include "ui/FormButtons.h"
 #include "ui/Lookup.h"
 #include "ui/ProcedureId.h"
 
@@ -29,11 +30,18 @@ ui::FormSpec registerForm(ui::ProcedureId procedure, const QString& title, data:
 // The lookup of an index type in the index types' list, with the type's designation beside the entry.
 ui::Lookup indexTypeLookup();
 
-// A form's building number, its main number and part right-justified in one entry: "..." (tip `tip`) chooses
-// it from the buildings, the choice taken whole, and the building's name stands beside it. The form shows
-// itself afresh once the number is accepted, so that what hangs on it follows. Gives the "...".
-QToolButton* addBuildingChoice(ui::FormWindow& form, QLineEdit* entry, data::FieldRef field,
-                               const QString& tip);
+// A form's building number under "Bygning nr:", in an entry for its number and one for its part, each
+// right-justified in its width.
+struct BuildingEntries {
+    QLineEdit* number = nullptr;
+    QLineEdit* part = nullptr;
+    QToolButton* pick = nullptr; // "..."
+};
+// "..." (tip `tip`) chooses the building from the buildings, the choice taken whole, and the building's name
+// stands beside the entries. The form shows itself afresh once a part is accepted, so that what hangs on the
+// number follows. `pick` adds to the "..." what a form checks of a number typed.
+BuildingEntries addBuildingChoice(ui::FormWindow& form, data::FieldRef field, const QString& tip,
+                                  QWidget* page = nullptr, ui::Pick pick = {});
 
 // Asked before a form saves: whether the year in the field is written with four digits (or is blank, where
 // that is allowed). Otherwise the user is told, naming `what`, and the entry gets the focus.

@@ -31,7 +31,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -48,22 +47,6 @@ const DocumentLinks kOrderDocuments{DOK::DOKUMENT_KEY11,
 bool orderHasBuilding(ui::FormWindow& form)
 {
     return !Record::clipText(form.record().text(P_L::BYGNING_NR)).trimmed().isEmpty();
-}
-
-// A code the user typed that `found` does not find opens the list of `pick`, as its "..." does; one found
-// shows what the form tells of it.
-void chooseWhenNotFound(ui::FormWindow& form, QLineEdit* entry, QToolButton* pick,
-                        std::function<bool(ui::FormWindow&)> found)
-{
-    const QPointer<QToolButton> button(pick);
-    form.afterTyping(entry, [button, found](ui::FormWindow& f) {
-        if (!found(f)) {
-            if (button && button->isEnabled())
-                button->click();
-        } else {
-            f.refreshControls();
-        }
-    });
 }
 
 // The register object an order's ID names (`FDV_objekt`): none for a blank ID or one not registered.
@@ -90,16 +73,16 @@ void addOrderPlace(ui::FormWindow& form)
     // The ID is one of the common register of objects; the list to choose from is the objects installed in
     // the order's building and room, of which the choice gives its ID alone: the order stays where it is.
     QLineEdit* object = form.addEntry(QStringLiteral("Objekt ID:"), P_L::SERIENUMMER);
-    QToolButton* objectButton =
-        form.addPick(object, {.list = ids::BrowFDV_ObjektBygning,
-                              .table = Tables::Bygning_FDV_objekt,
-                              .tip = QStringLiteral("Tabell FDV-objekter"),
-                              .prime = {{P_L::BYGNING_NR, B_F::BYGNING_NR}, {P_L::ROM_NR, B_F::ROM_NR}},
-                              .take = {{P_L::SERIENUMMER, B_F::SERIENUMMER}}});
-    chooseWhenNotFound(form, object, objectButton, [](ui::FormWindow& f) {
-        return Record::clipText(f.record().text(P_L::SERIENUMMER)).trimmed().isEmpty() ||
-               registeredObject(f).has_value();
-    });
+    QToolButton* objectButton = form.addPick(
+        object, {.list = ids::BrowFDV_ObjektBygning,
+                 .table = Tables::Bygning_FDV_objekt,
+                 .tip = QStringLiteral("Tabell FDV-objekter"),
+                 .prime = {{P_L::BYGNING_NR, B_F::BYGNING_NR}, {P_L::ROM_NR, B_F::ROM_NR}},
+                 .take = {{P_L::SERIENUMMER, B_F::SERIENUMMER}},
+                 .found = [](ui::FormWindow& f) {
+                     return Record::clipText(f.record().text(P_L::SERIENUMMER)).trimmed().isEmpty() ||
+                            registeredObject(f).has_value();
+                 }});
     form.addShown(object,
                   [](ui::FormWindow& f) {
                       const std::optional<Record> registered = registeredObject(f);
@@ -111,18 +94,23 @@ void addOrderPlace(ui::FormWindow& form)
         form.enableWhile(w, orderHasBuilding);
 }
 
-// The building: the number with its part in one entry, each right-justified. A number typed is looked up
-// with a blank part, the part being the user's own; one not found, and "...", choose from the buildings,
-// and the building chosen is the order's, its part with it.
+// The building: its number and its part, each right-justified. A number typed is looked up with a blank
+// part, the part being the user's own; one not found chooses from the buildings, and the chosen building's
+// number takes the place of the one typed, beside the part typed. "..." chooses the building whole.
 void addOrderBuilding(ui::FormWindow& form)
 {
-    QLineEdit* building = form.addEntry(QStringLiteral("Bygning nr:"), P_L::BYGNING_NR);
-    QToolButton* pick =
-        addBuildingChoice(form, building, P_L::BYGNING_NR, QStringLiteral("Tabell bygninger"));
-    chooseWhenNotFound(form, building, pick, [](ui::FormWindow& f) {
-        const std::optional<QString> main = orderBuildingLookedUp(f.record().text(P_L::BYGNING_NR));
-        return !main || f.context().data().file(Tables::Bygning).find(BYG::BYGNING_KEY1, {*main});
-    });
+    addBuildingChoice(
+        form, P_L::BYGNING_NR, QStringLiteral("Tabell bygninger"), nullptr,
+        {.found =
+             [](ui::FormWindow& f) {
+                 const std::optional<QString> main = orderBuildingLookedUp(f.record().text(P_L::BYGNING_NR));
+                 return !main || f.context().data().file(Tables::Bygning).find(BYG::BYGNING_KEY1, {*main});
+             },
+         .takeNotFound =
+             [](Record& order, const Record& chosen) {
+                 order.set(P_L::BYGNING_NR,
+                           orderBuildingChosen(order.text(P_L::BYGNING_NR), chosen.text(BYG::BYGNING_NR)));
+             }});
 }
 
 void buildOrderForm(ui::FormWindow& form)

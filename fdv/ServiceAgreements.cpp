@@ -91,8 +91,7 @@ void buildAgreementForm(ui::FormWindow& form)
     number->setFocusPolicy(Qt::NoFocus);
 
     // The building is chosen with "..." or typed as it is: a number typed is taken without a look-up.
-    addBuildingChoice(form, form.addEntry(QStringLiteral("Bygning nr:"), SER::BYGNING_NR), SER::BYGNING_NR,
-                      QStringLiteral("Tabell over bygninger"));
+    addBuildingChoice(form, SER::BYGNING_NR, QStringLiteral("Tabell over bygninger"));
     form.addLookup(form.addEntry(QString::fromUtf8("Leverandørnrummer:"), SER::LEVER_NR), SER::LEVER_NR,
                    {.table = Tables::Lever,
                     .key = LEV::LEVER_KEY1,

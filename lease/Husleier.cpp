@@ -357,7 +357,8 @@ QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context)
     index->setObjectName(QStringLiteral("indeks"));
     index->setToolTip(QStringLiteral("Gjeldende indeks og indeksdato"));
     indexLabel->setBuddy(index);
-    auto* generate = new QPushButton(QStringLiteral("Beregn husleie for ALLE aktive avtaler"), generation);
+    auto* generate = new QPushButton(ui::Icons::get(u"BLANK.ICO"),
+                                     QStringLiteral("Beregn husleie for ALLE aktive avtaler"), generation);
     generate->setObjectName(QStringLiteral("beregnAlle"));
     ui::layOut(generation, ui::column({ui::row({indexLabel, {index, 1}}), generate}));
     ui::layOut(below, ui::row({{panelBox, 1}, generation}).bare());
@@ -370,7 +371,7 @@ QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context)
                                  : std::pair{QString(), qint64(0)};
     };
     QObject::connect(list->addButton(QStringLiteral("Eksporter faktura"),
-                                     QStringLiteral("Eksporter fakturaer til ascii-file")),
+                                     QStringLiteral("Eksporter fakturaer til ascii-file"), u"BLANK.ICO"),
                      &QPushButton::clicked, list, [invoicing, layer, chosenLease] {
                          const auto [aar, nr] = chosenLease();
                          exportRentText(invoicing, *layer, aar, nr, glo().Filter.text(),
@@ -379,7 +380,7 @@ QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context)
                              invoicing->refresh();
                      });
     QObject::connect(list->addButton(QStringLiteral("Eksporter faktura til MS Excel"),
-                                     QStringLiteral("Eksporter fakturaer til ascii-file")),
+                                     QStringLiteral("Eksporter fakturaer til ascii-file"), u"BLANK.ICO"),
                      &QPushButton::clicked, list, [invoicing, layer, chosenLease] {
                          const auto [aar, nr] = chosenLease();
                          exportRentWorkbook(invoicing, *layer, aar, nr, glo().Filter.text(),
@@ -387,8 +388,9 @@ QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context)
                          if (invoicing)
                              invoicing->refresh();
                      });
-    QPushButton* produce = list->addButton(QStringLiteral("Produser faktura"),
-                                           QStringLiteral("Produser fakturaer til fakturafunksjon"));
+    QPushButton* produce =
+        list->addButton(QStringLiteral("Produser faktura"),
+                        QStringLiteral("Produser fakturaer til fakturafunksjon"), u"BLANK.ICO");
     produce->setEnabled(!viewing);
     QObject::connect(produce, &QPushButton::clicked, list, [invoicing, layer, chosenLease] {
         if (!invoicing)
@@ -397,7 +399,7 @@ QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context)
         const std::optional<Record> current =
             invoicing->currentRecord() ? std::optional<Record>(*invoicing->currentRecord()) : std::nullopt;
         produceRentInvoices(invoicing, *layer, aar, nr, current ? &*current : nullptr,
-                            invoicing->mode() == ui::View);
+                            invoicing->mode() == ui::View, readPaymentDeadline());
         if (invoicing)
             invoicing->refresh();
     });

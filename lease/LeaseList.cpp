@@ -72,6 +72,7 @@ LeasesWindow::LeasesWindow(std::shared_ptr<ui::Context> ctx)
                      .trimmed()
                      .toInt();
     indexDateRead_ = indexDate_;
+    paymentDeadline_ = readPaymentDeadline();
     sheet()->setMasterCaption(QStringLiteral("Leieavtale:"), [this](const Record& a) {
         const Record* t = joins_.tenant.of(a);
         return a.text(L_A::AAR) + QStringLiteral("  ") + QString::number(a.number(L_A::AVTALE_NR)) +
@@ -122,7 +123,7 @@ void LeasesWindow::buildLeases()
     desc.icons = kLeaseListIcons;
     desc.filterEntry = false;
     desc.columns = {ui::shown(L_A::AAR, QStringLiteral("År")).withIcon([](const Record& a) {
-                        return leaseTypeIcon(a.text(L_A::AVTALETYPE));
+                        return leaseListTypeIcon(a.text(L_A::AVTALETYPE));
                     }),
                     ui::shown(L_A::AVTALE_NR, QStringLiteral("Avtale nr"), pictures::number),
                     ui::shown(L_A::AVTALEDATO, QStringLiteral("Avtaledato"), pictures::date),
@@ -202,7 +203,8 @@ void LeasesWindow::buildLeases()
     });
     shell::addLeaseTypeFilter(*bar);
     shell::addLeaseDateFilter(*bar, QStringLiteral("Vis avtaler  per dato:"),
-                              QStringLiteral("Velg fra kalender"), QStringLiteral("Vis alle datoer"));
+                              QStringLiteral("Velg fra kalender"), QStringLiteral("Vis alle datoer"), true)
+        ->setToolTip(QStringLiteral("Avtaledato"));
     bar->addChoice(
         shell::settings::Avtale_status.shared<QString>().labelled(QStringLiteral("Avtale status:")),
         shell::choiceLists().leaseStatuses, {.allFirst = true, .tip = QStringLiteral("Status for avtalen")});
@@ -234,6 +236,7 @@ void LeasesWindow::addLeaseButtons(ui::BrowseWindow* list)
 {
     QPushButton* copy = list->addButton(QStringLiteral("Kopi"),
                                         QStringLiteral("Kopier selve leieavtalen (ikke leieobjektene)"));
+    list->placeBeforeDelete(copy);
     copy->setEnabled(mode() != ui::View);
     connect(copy, &QPushButton::clicked, this, [this] { copyLease(); });
     list->addFormButton(QStringLiteral("Leietaker"), QStringLiteral("Endre leietaker"), ids::FormLeietakere,
@@ -311,9 +314,10 @@ void LeasesWindow::reconcile()
         Avstem_leieavtaler(context().data(), {mode() == ui::View, ui::formEnvironment().rights},
                            [&progress](qint64 done, qint64 total) { return progress.tell(done, total); });
     progress.finish();
-    platform::messages().ask(o.message, QStringLiteral("Avstem leieavtaler"),
-                             o.status == ReconcileOutcome::Done ? platform::MessageIcon::Information
-                                                                : platform::MessageIcon::Exclamation);
+    // A run that went through is seen in the list; only one that did not is told.
+    if (o.status != ReconcileOutcome::Done)
+        platform::messages().ask(o.message, QStringLiteral("Avstem leieavtaler"),
+                                 platform::MessageIcon::Exclamation);
     reload();
 }
 

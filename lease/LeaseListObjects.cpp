@@ -53,10 +53,28 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 namespace eira::lease {
 
 namespace leaselist {
+
+namespace {
+
+// The leased area of the rows a page's list shows, under it.
+void addAreaTotal(ui::SheetPage* page, const QString& label, data::FieldRef area)
+{
+    ui::BrowseWindow* list = page->list();
+    page->addTotals({{label, 0, 0, false, pictures::areaTotal}}, [list, label, area](ui::TotalsPanel& panel) {
+        // A lease of many objects, an object of many rooms: summed by the storage, not row by row.
+        const auto sums = list->sumOfRows({area});
+        if (!sums)
+            return; // rows refused (told): the sums stay as they were shown
+        panel.showValue(label, sums->front());
+    });
+}
+
+} // namespace
 
 void LeasesWindow::buildObjects()
 {
@@ -94,7 +112,9 @@ void LeasesWindow::buildObjects()
             o.set(L_B::AVTALE_NR, a->value(L_A::AVTALE_NR));
         }
     };
-    ui::SheetPage* p = sheet()->addTab(QStringLiteral("Leieobjekter"), std::move(s), byLease);
+    // The lease's objects and the highlighted object's leased rooms, each on a tab of its own.
+    ui::Sheet* objectSheet = sheet()->addSheet(QStringLiteral("Leieobjekter"));
+    ui::SheetPage* p = objectSheet->setMaster(QStringLiteral("Leieobjekter"), std::move(s), byLease);
     objects_ = p->list();
     ui::BrowseWindow* list = objects_;
     p->addPictures(shell::buildingPictureFields(), QSize(200, 160), L_B::BYGNING_NR,
@@ -105,15 +125,8 @@ void LeasesWindow::buildObjects()
     info->setPixmap(ui::Icons::get(u"Info").pixmap(16, 16));
     p->addBeside(info);
     p->addBesideNote(QStringLiteral("Dra og slipp bygninger til Tabell eiendommer"), 200);
-    p->addBesideNote(QStringLiteral("Dra og slipp bygninger fra Tabell bygninger"), 200);
-    p->addTotals({{QStringLiteral("Sum:"), 0, 0, false, pictures::areaTotal}},
-                 [list](ui::TotalsPanel& panel) {
-                     // A lease of many objects: summed by the storage, not row by row.
-                     const auto sums = list->sumOfRows({L_B::LEIET_AREAL});
-                     if (!sums)
-                         return; // rows refused (told): the sums stay as they were shown
-                     panel.showValue(QStringLiteral("Sum:"), sums->front());
-                 });
+    p->addBesideNote(QStringLiteral("Dra og slipp bygninger fraTabell bygninger"), 200);
+    addAreaTotal(p, QStringLiteral("Sum:"), L_B::LEIET_AREAL);
     list->addFormButton(QStringLiteral("Bygning"), QStringLiteral("Endre bygningen"),
                         property::ids::FormBygning, building, reloadWhenCompleted());
     QPushButton* print =
@@ -134,12 +147,7 @@ void LeasesWindow::buildObjects()
     // as those are shown.
     connect(list, &ui::BrowseWindow::rowChanged, this, [this, list] {
         const Record* o = list->currentRecord();
-        const auto b =
-            o ? context().data().file(Tables::Bygning).find(BYG::BYGNING_KEY1, {o->value(L_B::BYGNING_NR)})
-              : std::nullopt;
-        const QString text = o ? o->text(L_B::BYGNING_NR).trimmed() + QStringLiteral("  ") +
-                                     (b ? b->text(BYG::BYGGNAVN).trimmed() : QString())
-                               : QString();
+        const QString text = o ? buildingCaption(*o) : QString();
         for (QLabel* caption : buildingCaptions_)
             caption->setText(text);
     });
@@ -188,32 +196,43 @@ void LeasesWindow::buildObjects()
             x.set(L_R::DEL, o->value(L_B::DEL));
         }
     };
-    ui::FilterBar* common = p->addFilterBar(false);
-    common->addLabel(QStringLiteral("Leieavtaler på rom"));
-    addBuildingCaption(common);
+    objectSheet->setMasterCaption(QStringLiteral("Bygning:"),
+                                  [this](const Record& o) { return buildingCaption(o); });
+    // Read for the highlighted object only while the tab is shown.
+    ui::SheetPage* roomsPage =
+        objectSheet->addTab(QStringLiteral("Leieavtaler på rom"), std::move(r),
+                            [](const Record& o) {
+                                return QVariantList{o.value(L_B::AAR), o.value(L_B::AVTALE_NR),
+                                                    o.value(L_B::BYGNING_NR), o.value(L_B::DEL)};
+                            },
+                            {.readWhenShown = true});
+    rooms_ = roomsPage->list();
+    ui::FilterBar* common = roomsPage->addFilterBar();
     common->addCheck(shell::settings::Kalkuler_fellesareal.shared<bool>(),
                      {.tip = QStringLiteral("Skal fellesareal kalkuleres automatisk"), .refreshes = false});
     common->addStretch();
-    rooms_ = p->addFollowing(QStringLiteral("Leieavtaler på rom"), std::move(r), [](const Record& o) {
-        return QVariantList{o.value(L_B::AAR), o.value(L_B::AVTALE_NR), o.value(L_B::BYGNING_NR),
-                            o.value(L_B::DEL)};
-    });
-    p->addBelow(new QLabel(QStringLiteral("Dra og slipp rom fra Tabell rom i Tabell bygninger"), p));
-    auto* roomSum = new QLabel(p);
-    roomSum->setObjectName(QStringLiteral("Sum leid areal:"));
-    p->addBelow(roomSum);
-    connect(rooms_, &ui::BrowseWindow::refreshed, this, [this, roomSum] {
-        // Summed by the storage: the rows are not read a second time.
-        const auto leased = rooms_->sumOfRows({L_R::LEIET_AREAL});
-        if (!leased)
-            return; // rows refused (told): the sums stay as they were shown
-        roomSum->setText(QStringLiteral("Sum leid areal: ") +
-                         ui::Picture(pictures::areaTotal).format(leased->front()).trimmed());
-    });
+    roomsPage->addBelow(
+        new QLabel(QStringLiteral("Dra og slipp rom fra Tabell rom i Tabell bygninger"), roomsPage));
+    addAreaTotal(roomsPage, QStringLiteral("Sum leid areal:"), L_R::LEIET_AREAL);
     rooms_->addFormButton(QStringLiteral("Rom"), QStringLiteral("Endre romdata"), property::ids::FormRom,
                           room, reloadWhenCompleted());
     new ui::DropTarget(rooms_, ui::ownDrag({QStringLiteral("RomList")}),
                        [this](const QMimeData& data) { dropRoom(data); });
+}
+
+QString LeasesWindow::buildingCaption(const Record& o)
+{
+    const QVariant number = o.value(L_B::BYGNING_NR);
+    if (!buildingCaption_.fresh || buildingCaption_.number != number) {
+        const auto b = context().data().file(Tables::Bygning).find(BYG::BYGNING_KEY1, {number});
+        buildingCaption_.number = number;
+        buildingCaption_.text = o.text(L_B::BYGNING_NR).trimmed() + QStringLiteral("  ") +
+                                (b ? b->text(BYG::BYGGNAVN).trimmed() : QString());
+        // Looked up again at the next move: the building may have been renamed meanwhile.
+        buildingCaption_.fresh = true;
+        QTimer::singleShot(0, this, [this] { buildingCaption_.fresh = false; });
+    }
+    return buildingCaption_.text;
 }
 
 void LeasesWindow::dropBuilding(const QString& bygningNr)
@@ -311,8 +330,7 @@ void LeasesWindow::buildConditions()
                                         QStringLiteral("Sum kostnadsoverslag:"), TIS::OVERSLAG_KOSTNADER);
     bar->addChoice(
         QStringLiteral("Forslag ansvar:"),
-        {QString(), QStringLiteral("Eiers FDV"), QStringLiteral("Leietakers FDV"),
-         QStringLiteral("Investering")},
+        {QStringLiteral("Eiers FDV"), QStringLiteral("Leietakers FDV"), QStringLiteral("Investering")},
         {[this] { return conditionsResponsible_; }, [this](const QString& v) { conditionsResponsible_ = v; }},
         {});
     bar->addStretch();

@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
 
 #include <functional>
@@ -103,6 +104,13 @@ private:
     LeaseRowJoins joins_;
     // The highlighted lease object's building above the lists of that building.
     std::vector<QLabel*> buildingCaptions_;
+    // Its number and name as the captions show them, looked up once for every caption of one move.
+    QString buildingCaption(const data::Record& object);
+    struct {
+        QVariant number;
+        QString text;
+        bool fresh = false;
+    } buildingCaption_;
     // "Filter:", the window's own text, blank at start.
     QString filterText_;
     // The leases the list shows: that text in the lease or its tenant, and the shared type, date and status.
@@ -112,6 +120,9 @@ private:
     ui::BrowseWindow* rent_ = nullptr;
     qint32 indexDate_ = 0;
     qint32 indexDateRead_ = 0; // as the workstation's settings had it
+    // The days an invoice produced here is dated before its due date, as the workstation had them when the
+    // window opened.
+    int paymentDeadline_ = 15;
     double index_ = 0;
     QLabel* indexValue_ = nullptr;
     QLabel* period_ = nullptr;

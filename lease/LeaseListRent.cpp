@@ -234,7 +234,8 @@ void LeasesWindow::buildRent()
             rent_->currentRecord() ? std::optional<Record>(*rent_->currentRecord()) : std::nullopt;
         const QString aar = row ? row->text(H_L::AAR) : a->text(L_A::AAR);
         const qint64 nr = row ? row->number(H_L::AVTALE_NR) : a->number(L_A::AVTALE_NR);
-        produceRentInvoices(this, context().data(), aar, nr, row ? &*row : nullptr, mode() == ui::View);
+        produceRentInvoices(this, context().data(), aar, nr, row ? &*row : nullptr, mode() == ui::View,
+                            paymentDeadline_);
         rent_->refresh();
     });
     connect(exportButton_, &QPushButton::clicked, this, [this] {
@@ -242,7 +243,7 @@ void LeasesWindow::buildRent()
         if (!a)
             return;
         exportRentText(this, context().data(), a->text(L_A::AAR), a->number(L_A::AVTALE_NR), QString(),
-                       rent_->currentRecord());
+                       rent_->currentRecord(), CountShown::Plain);
         rent_->refresh();
     });
     connect(pickIndex, &QToolButton::clicked, this, [this] {

@@ -126,6 +126,14 @@ void buildLeaseObjectForm(ui::FormWindow& form, std::shared_ptr<ObjectState> s)
         tell(primeLeaseObject(o, s->sources(), s->liable()));
     } else {
         s->snapshot = o;
+        // An object opened on a lease without an index: its rates cannot be regulated, and the user is
+        // told so once, over the form as it stands.
+        if ((form.request() == ui::Change || form.request() == ui::View) &&
+            (!s->lease || s->lease->real(L_A::INDEKS) == 0))
+            QTimer::singleShot(0, &form, [] {
+                platform::messages().ask(QStringLiteral("Obs! Indeks er ikke angitt i leieavtalen!"),
+                                         kObjectTitle, platform::MessageIcon::Exclamation);
+            });
     }
     s->rememberedFactor = o.decimal(L_B::BRUTTO_NETTO);
 

@@ -6,6 +6,7 @@
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/FileManager.h"
+#include "data/KeyText.h"
 #include "lease/core/LeaseRooms.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
@@ -110,11 +111,25 @@ QComboBox* addRoomChoice(ui::FormWindow& form, QLineEdit* beside)
         width += chars * ch;
     }
     view->setMinimumWidth(width + view->verticalScrollBar()->sizeHint().width() + 4);
-    rooms->setMaximumWidth(4 * ch + 24);
+    // Wide enough to show the room it stands on, as the list names rooms.
+    rooms->setMinimumWidth(12 * ch + 24);
+    rooms->setMaximumWidth(12 * ch + 24);
     rooms->setCurrentIndex(-1);
     rooms->setEnabled(!form.readOnly() && model->rowCount() > 0);
     form.addBeside(beside, rooms);
     return rooms;
+}
+
+// The drop list stands on the room the leased room names, however it came there (typed, chosen, opened
+// with it), and on none when the building has no such room.
+void showChosenRoom(QComboBox* rooms, const QString& romNr)
+{
+    int at = -1;
+    if (!romNr.trimmed().isEmpty())
+        for (int i = 0; i < rooms->count() && at < 0; ++i)
+            if (data::compareNorwegian(rooms->itemText(i), romNr, true) == 0)
+                at = i;
+    rooms->setCurrentIndex(at);
 }
 
 QLabel* iconLabel(QWidget* parent, QStringView icon, const QString& tip)
@@ -238,15 +253,17 @@ void buildLeasedRoomForm(ui::FormWindow& form, const QString& droppedRoom)
         self->record().set(L_R::ROM_NR, choice->itemText(index));
         takeRoom();
     });
-    QObject::connect(&form, &ui::FormWindow::refreshed, &form, [self, state, gross, comment, sun, ice] {
-        if (auto* prompt = qobject_cast<QLabel*>(self->promptOf(gross)))
-            prompt->setText(state->gross.label());
-        self->setPageTitle(comment, self->record().text(L_R::KOMMENTAR).trimmed().isEmpty()
-                                        ? QStringLiteral("Kommentar")
-                                        : QStringLiteral("Kommentar ..."));
-        sun->setVisible(state->room && state->room->number(ROM::OPPVARMET_AREAL) != 0);
-        ice->setVisible(state->room && state->room->number(ROM::KJOLING) != 0);
-    });
+    QObject::connect(&form, &ui::FormWindow::refreshed, &form,
+                     [self, state, gross, comment, sun, ice, choice] {
+                         showChosenRoom(choice, self->record().text(L_R::ROM_NR));
+                         if (auto* prompt = qobject_cast<QLabel*>(self->promptOf(gross)))
+                             prompt->setText(state->gross.label());
+                         self->setPageTitle(comment, self->record().text(L_R::KOMMENTAR).trimmed().isEmpty()
+                                                         ? QStringLiteral("Kommentar")
+                                                         : QStringLiteral("Kommentar ..."));
+                         sun->setVisible(state->room && state->room->number(ROM::OPPVARMET_AREAL) != 0);
+                         ice->setVisible(state->room && state->room->number(ROM::KJOLING) != 0);
+                     });
 }
 
 } // namespace

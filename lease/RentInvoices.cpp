@@ -28,8 +28,9 @@ using shell::glo;
 
 const QString kProduceTitle = QStringLiteral("Produser faktura");
 
-// The days from an invoice's date to its due date, read from the workstation at each run.
-int paymentDeadline()
+} // namespace
+
+int readPaymentDeadline()
 {
     const QString text =
         platform::ProfileFile::get(shell::WorkstationSettings().fakturaIni(), QStringLiteral("Frister"),
@@ -39,6 +40,8 @@ int paymentDeadline()
     const int days = text.toInt(&ok);
     return ok ? days : 15;
 }
+
+namespace {
 
 RentExportSelection exportSelection(const QString& leaseYear, qint64 leaseNumber, const QString& filter)
 {
@@ -58,9 +61,9 @@ QString documentsDirectory()
     return data::Record::clipText(data::DataLayer::currentDataset().text(DAT::DOKUMENTFILER));
 }
 
-void tellExport(const RentExportRun& run, const QString& title)
+void tellExport(const RentExportRun& run, const QString& title, CountShown count = CountShown::Aligned)
 {
-    const QString report = rentExportReport(run);
+    const QString report = rentExportReport(run, count == CountShown::Aligned ? 3 : 0);
     if (!report.isEmpty())
         platform::messages().ask(
             report, title, run.ok ? platform::MessageIcon::Information : platform::MessageIcon::Exclamation);
@@ -90,7 +93,8 @@ struct ExportFile {
 } // namespace
 
 qint64 produceRentInvoices(QWidget* parent, data::DataLayer& layer, const QString& leaseYear,
-                           qint64 leaseNumber, const data::Record* current, bool viewMode)
+                           qint64 leaseNumber, const data::Record* current, bool viewMode,
+                           int paymentDeadline)
 {
     const WriteGate gate{.viewMode = viewMode, .rights = ui::formEnvironment().rights};
     if (const QString refused = invoiceRunRefusal(gate); !refused.isEmpty()) {
@@ -115,7 +119,7 @@ qint64 produceRentInvoices(QWidget* parent, data::DataLayer& layer, const QStrin
                               current->value(H_L::BETALINGSAAR), current->value(H_L::BETALINGSDATO)};
     }
     const InvoiceSettings settings =
-        invoiceSettings(glo(), platform::dayNumber(QDate::currentDate()), paymentDeadline());
+        invoiceSettings(glo(), platform::dayNumber(QDate::currentDate()), paymentDeadline);
 
     ui::RunProgress shown(parent, kProduceTitle, QStringLiteral("Produserer fakturaer …"));
     const InvoiceRun run =
@@ -132,7 +136,7 @@ qint64 produceRentInvoices(QWidget* parent, data::DataLayer& layer, const QStrin
 }
 
 qint64 exportRentText(QWidget*, data::DataLayer& layer, const QString& leaseYear, qint64 leaseNumber,
-                      const QString& filter, const data::Record* current)
+                      const QString& filter, const data::Record* current, CountShown count)
 {
     const ExportFile file{QStringLiteral("Leieavtaler"), QStringLiteral("AsciiFile")};
     QString name = file.lastName(QStringLiteral(".txt"), current);
@@ -144,7 +148,7 @@ qint64 exportRentText(QWidget*, data::DataLayer& layer, const QString& leaseYear
         const ui::WaitCursor busy;
         run = Eksporter_faktura_tekst(layer, exportSelection(leaseYear, leaseNumber, filter), name);
     }
-    tellExport(run, QStringLiteral("Eksporter faktura"));
+    tellExport(run, QStringLiteral("Eksporter faktura"), count);
     return run.ok ? run.rows : 0;
 }
 

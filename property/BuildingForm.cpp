@@ -15,6 +15,7 @@
 #include "property/core/AreaTotals.h"
 #include "property/core/BuildingValues.h"
 #include "property/core/PropertyProcedureIds.h"
+#include "shell/BuildingLookup.h"
 #include "shell/ChoiceLists.h"
 #include "shell/CodeTables.h"
 #include "shell/Globals.h"
@@ -22,7 +23,6 @@
 #include "ui/BoundControls.h"
 #include "ui/Entries.h"
 #include "ui/FormWindow.h"
-#include "ui/Layout.h"
 #include "ui/NamedPictures.h"
 #include "ui/OwnerPictures.h"
 #include "ui/TypedValue.h"
@@ -33,9 +33,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QRegularExpressionValidator>
 
 #include <optional>
+#include <vector>
 
 namespace eira::property {
 
@@ -51,41 +51,6 @@ namespace pictures = ui::pictures;
 // The form's own: a count of a building's windows or doors, a building's values, and its costs per square
 // metre.
 const QString kCount = QStringLiteral("@n4B");
-
-// The building number in its two parts: a main number of nine characters and a
-// sub-number of two, each right-justified. A part longer than its width is
-// refused as it is typed, never cut.
-QWidget* addNumberEntries(ui::FormWindow& form)
-{
-    QPointer<ui::FormWindow> self(&form);
-    auto* main = new QLineEdit(&form);
-    auto* sub = new QLineEdit(&form);
-    main->setObjectName(QStringLiteral("hovednummer"));
-    sub->setObjectName(QStringLiteral("undernummer"));
-    main->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral(".{0,9}")), main));
-    sub->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral(".{0,2}")), sub));
-    main->setMaximumWidth(main->fontMetrics().averageCharWidth() * 14);
-    sub->setMaximumWidth(sub->fontMetrics().averageCharWidth() * 6);
-    QWidget* row = ui::holder(ui::row({main, sub, ui::stretch()}), &form);
-    const bool editable = !form.readOnly();
-    main->setReadOnly(!editable);
-    sub->setReadOnly(!editable);
-    const auto take = [self, main, sub] {
-        const QString m = main->text().trimmed();
-        const QString s = sub->text().trimmed();
-        const QString number = (m.isEmpty() ? QString(9, QLatin1Char(' ')) : m.rightJustified(9)) +
-                               (s.isEmpty() ? QString() : s.rightJustified(2));
-        self->record().set(BYG::BYGNING_NR, number);
-    };
-    QObject::connect(main, &QLineEdit::editingFinished, &form, take);
-    QObject::connect(sub, &QLineEdit::editingFinished, &form, take);
-    QObject::connect(&form, &ui::FormWindow::refreshed, main, [self, main, sub] {
-        const QString number = self->record().text(BYG::BYGNING_NR).leftJustified(11);
-        main->setText(number.left(9).trimmed());
-        sub->setText(number.mid(9, 2).trimmed());
-    });
-    return row;
-}
 
 } // namespace
 
@@ -124,8 +89,12 @@ void buildBuildingGeneral(ui::FormWindow& form, QWidget* page, std::shared_ptr<B
         form.addCompute(beside, {.icon = "Sum", .tip = QString::fromUtf8(tip)},
                         sumOfRooms(form, state, areas));
     };
-    // The number's two parts stand in one row of the page.
-    form.addRow(QStringLiteral("Bygning nr:"), addNumberEntries(form), page);
+    // The number's two parts stand in one row of the page: a main number of nine characters and a
+    // sub-number of two.
+    const std::vector<QLineEdit*> number = form.addPartEntries(QStringLiteral("Bygning nr:"), BYG::BYGNING_NR,
+                                                               shell::buildingNumberParts(), {.page = page});
+    number.front()->setObjectName(QStringLiteral("hovednummer"));
+    number.back()->setObjectName(QStringLiteral("undernummer"));
     entry("Byggnavn:", BYG::BYGGNAVN, "Byggnavn");
 
     QLineEdit* gab = entry("GAB nr:", BYG::GAB_NR, "");

@@ -9,8 +9,9 @@
 
 namespace eira::shell {
 
-// The building number as one entry takes it: a main number right-justified in nine characters and a
-// sub-number in two, as the building form stores them ("       12", "12 A" typed for "       12 A").
+// The building number's parts: a main number right-justified in nine characters and a sub-number in two,
+// as the building form stores them ("       12 A"), typed in an entry of their own each or in one entry with
+// a blank between them ("12 A").
 inline ui::RightJustified buildingNumberParts()
 {
     return ui::RightJustified({9, 2});

@@ -5,6 +5,7 @@
 #include "shell/Settings.h"
 #include "shell/SharedValues.h"
 #include "ui/NamedPictures.h"
+#include "ui/TypedValue.h"
 
 namespace eira::shell {
 
@@ -36,11 +37,14 @@ QComboBox* addLeaseTypeFilter(ui::FilterBar& bar)
                          {.allFirst = true, .blankIsAll = true});
 }
 
-void addLeaseDateFilter(ui::FilterBar& bar, const QString& label, const QString& calendarTip,
-                        const QString& clearTip)
+QLineEdit* addLeaseDateFilter(ui::FilterBar& bar, const QString& label, const QString& calendarTip,
+                              const QString& clearTip, bool todayFocusesEntry)
 {
-    bar.addDateEntry(values::Avtaledato_filter.shared<qint32>().labelled(label),
-                     {.calendarTip = calendarTip, .clearTip = clearTip, .picture = ui::pictures::date});
+    return bar.addDateEntry(values::Avtaledato_filter.shared<qint32>().labelled(label),
+                            {.calendarTip = calendarTip,
+                             .clearTip = clearTip,
+                             .picture = ui::pictures::date,
+                             .todayFocusesEntry = todayFocusesEntry});
 }
 
 QComboBox* addLeaseStatusFilter(ui::FilterBar& bar)

@@ -18,10 +18,10 @@ QComboBox* addOwnershipFilter(ui::FilterBar& bar, const QString& tip = {});
 QLineEdit* addTenantFilter(ui::FilterBar& bar, ui::Callee tenants, const QString& listTip, const QString& tip,
                            int widthChars, bool unknownOpensList = false);
 // The lease filters: the lease type ("Alle" for blank), the date the lease status is judged at (with
-// "today" and the calendar), and the status.
+// "today", which may leave the user in the date, and the calendar), and the status.
 QComboBox* addLeaseTypeFilter(ui::FilterBar& bar);
-void addLeaseDateFilter(ui::FilterBar& bar, const QString& label, const QString& calendarTip,
-                        const QString& clearTip);
+QLineEdit* addLeaseDateFilter(ui::FilterBar& bar, const QString& label, const QString& calendarTip,
+                              const QString& clearTip, bool todayFocusesEntry = false);
 QComboBox* addLeaseStatusFilter(ui::FilterBar& bar);
 
 } // namespace eira::shell

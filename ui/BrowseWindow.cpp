@@ -782,7 +782,25 @@ QPushButton* BrowseWindow::addButtonAfter(UpdateButton which, const QString& tex
     auto* b = new QPushButton(text, this);
     b->setToolTip(tip);
     buttons_->insertWidget(at + 1, b);
+    // Reached by Tab where it stands, not last as it was made.
+    QWidget* next = after->nextInFocusChain();
+    QWidget::setTabOrder(after, b);
+    if (next && next != b)
+        QWidget::setTabOrder(b, next);
     return b;
+}
+
+void BrowseWindow::placeBeforeDelete(QWidget* button)
+{
+    QWidget* before = delete_;
+    if (!button || !before || button == before || buttons_->indexOf(before) < 0)
+        return;
+    QWidget* previous = before->previousInFocusChain();
+    buttons_->removeWidget(button);
+    buttons_->insertWidget(buttons_->indexOf(before), button);
+    if (previous && previous != button)
+        QWidget::setTabOrder(previous, button);
+    QWidget::setTabOrder(button, before);
 }
 
 QPushButton* BrowseWindow::addMailButton(data::FieldRef field, const QString& tip)

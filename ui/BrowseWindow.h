@@ -289,6 +289,9 @@ public:
     enum class UpdateButton { Insert, Change, Delete };
     // The same, standing right after that update button (with the others where it has none).
     QPushButton* addButtonAfter(UpdateButton after, const QString& text, const QString& tip = {});
+    // Moves a button of the list's own (addButton) to stand, and be reached by Tab, just before the delete
+    // button: a command on the highlighted row among the update buttons.
+    void placeBeforeDelete(QWidget* button);
     // A button that hands the highlighted row's address in a field (or one the row names: its tenant's) to
     // the mail program; enabled while the row has one.
     QPushButton* addMailButton(data::FieldRef field, const QString& tip);

@@ -321,19 +321,22 @@ PictureEntry* FilterBar::addDateEntry(const QString& label, Binding<qint32> valu
                                    }},
                                   this);
     row_->addWidget(date);
-    addDateButtons(value, options);
+    addDateButtons(value, options, date);
     keepShown([date] { date->showValue(); }, loader(value));
     return date;
 }
 
-void FilterBar::addDateButtons(const Binding<qint32>& value, const DateOptions& options)
+void FilterBar::addDateButtons(const Binding<qint32>& value, const DateOptions& options, QWidget* entry)
 {
     QToolButton* today = toolButton(QString(), options.todayTip);
     today->setIcon(Icons::get(u"IVARE.ICO"));
     QToolButton* calendar = toolButton(QStringLiteral("..."), options.calendarTip);
-    connect(today, &QToolButton::clicked, this, [this, value] {
+    const QPointer<QWidget> focus(options.todayFocusesEntry ? entry : nullptr);
+    connect(today, &QToolButton::clicked, this, [this, value, focus] {
         value.store(platform::todayDayNumber());
         accepted();
+        if (focus)
+            focus->setFocus();
     });
     connect(calendar, &QToolButton::clicked, this, [this, value] {
         // Closed without a choice, the date stays as it was.

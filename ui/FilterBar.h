@@ -84,6 +84,8 @@ public:
         QString clearTip = {};
         // The picture a date entry shows and takes the date in; dd.mm.yyyy when blank.
         QString picture = {};
+        // "Today" leaves the user in the date entry, to go on from the date it set.
+        bool todayFocusesEntry = false;
     };
     // A date shown as text, with "today" and the calendar ("...") beside it; 0 is no date.
     QLabel* addDate(const QString& label, Binding<qint32> value, DateOptions options);
@@ -161,7 +163,7 @@ signals:
 private:
     QToolButton* toolButton(const QString& text, const QString& tip);
     QLineEdit* addEntry(const QString& label, const TextOptions& options);
-    void addDateButtons(const Binding<qint32>& value, const DateOptions& options);
+    void addDateButtons(const Binding<qint32>& value, const DateOptions& options, QWidget* entry = nullptr);
     void accepted();
     // The field added last shows every change told on `signal` (a value of the window's own tells none).
     void follow(ValueSignal* signal);

@@ -56,7 +56,7 @@ QToolButton* FormWindow::addPick(QWidget* beside, Pick pick)
     });
     // A code the user typed is looked up once he leaves it, also where the form shows it anew as it takes
     // it (a number, a right-justified key).
-    if (auto* line = qobject_cast<QLineEdit*>(beside); line && shared->check) {
+    if (auto* line = qobject_cast<QLineEdit*>(beside); line && (shared->check || shared->found)) {
         afterTyping(line, [this, shared, entry](FormWindow&) {
             if (shared->list.available())
                 runPick(shared, entry, false);
@@ -76,7 +76,9 @@ QCoro::Task<> FormWindow::runPick(std::shared_ptr<const Pick> pick, QPointer<QWi
         QVariantList values;
         for (const auto& [ours, theirs] : pick->prime)
             values << own.value(ours);
-        if ((pick->blank && pick->blank(own)) || keep->data().file(pick->table).find(*pick->check, values)) {
+        const bool found = pick->found ? pick->found(*this)
+                                       : bool(keep->data().file(pick->table).find(*pick->check, values));
+        if ((pick->blank && pick->blank(own)) || found) {
             refreshControls();
             co_return;
         }
@@ -101,10 +103,14 @@ QCoro::Task<> FormWindow::runPick(std::shared_ptr<const Pick> pick, QPointer<QWi
         co_return;
     lookingUp_ = false;
     if (chosen) {
-        for (const auto& [ours, theirs] : pick->take)
-            record().set(ours, chosen->value(theirs));
-        if (pick->takeWith)
-            pick->takeWith(record(), *chosen);
+        if (!always && pick->takeNotFound) {
+            pick->takeNotFound(record(), *chosen);
+        } else {
+            for (const auto& [ours, theirs] : pick->take)
+                record().set(ours, chosen->value(theirs));
+            if (pick->takeWith)
+                pick->takeWith(record(), *chosen);
+        }
         keep->data().file(spec_.table).madeUnder(record(), *chosen);
     }
     if (pick->afterList)

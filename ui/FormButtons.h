@@ -39,6 +39,12 @@ struct Pick {
     // opens the list. Nothing is checked while `blank` says the value is blank.
     std::optional<data::KeyRef> check = {};
     std::function<bool(const data::Record& own)> blank = {};
+    // Whether the value typed is found, where the key cannot say it (a building looked up by its number with
+    // a blank part): asked in place of `check`, and the value is checked as it is accepted as well.
+    std::function<bool(FormWindow& form)> found = {};
+    // What a choice made for a value typed that was not found gives back, in place of `take` and
+    // `takeWith` (the part of it the value typed stands for); the same as "..." when unset.
+    std::function<void(data::Record& own, const data::Record& chosen)> takeNotFound = {};
     // The value chosen is the user's own, not the record's: chosen in every mode.
     bool anyMode = false;
     // Asked as "..." is pressed, before the list opens: false opens nothing (the hook has said why). It may

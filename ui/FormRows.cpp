@@ -81,6 +81,15 @@ QWidget* FormWindow::control(data::FieldRef field) const
     return nullptr;
 }
 
+std::vector<QWidget*> FormWindow::controls(data::FieldRef field) const
+{
+    std::vector<QWidget*> all;
+    for (const Binding& b : bindings_)
+        if (b.field.table == field.table && b.field.field == field.field)
+            all.push_back(b.control);
+    return all;
+}
+
 bool FormWindow::binds(const QWidget* control) const
 {
     return std::any_of(bindings_.begin(), bindings_.end(),

@@ -48,6 +48,12 @@ namespace eira::ui {
 
 namespace {
 
+// Of an entry of the form's: the user has typed in it since it was last left.
+constexpr char kTyped[] = "eiraTyped";
+// Of an entry of the form's, as it is left: whether a value was accepted there (typed, and not refused),
+// rather than the entry left as it stood.
+constexpr char kChangeAccepted[] = "eiraChangeAccepted";
+
 // A form's pages. The window opens as tall as its tallest page wants, but a page takes no more room than it
 // wants itself: a short page (a list with its buttons) fits the window, rather than scrolling down to its
 // buttons past the room the tallest page's rows need. Where the window scrolls all the same, a page still
@@ -335,25 +341,41 @@ QLineEdit* FormWindow::newEntry(data::FieldRef field, const QString& picture, in
     entry->setReadOnly(readOnly_);
     watchLeaving(entry);
     bindings_.push_back({entry, field, pic, std::nullopt, element});
+    connect(entry, &QLineEdit::textEdited, this, [entry] { entry->setProperty(kTyped, true); });
+    // Connected before anything else hangs on the entry's leaving, so that what follows it (a lookup) finds
+    // the value taken and knows whether a value was accepted.
     connect(entry, &QLineEdit::editingFinished, this, [this, entry, field, element, pic, validator, text] {
+        const auto accepted = [entry](bool changed) {
+            entry->setProperty(kTyped, false);
+            entry->setProperty(kChangeAccepted, changed);
+        };
+        entry->setProperty(kChangeAccepted, false);
         // Leaving an entry as it was shown writes nothing: its shown form may
         // lack what the value holds (the leading blanks of a right-justified key).
         if (entry->text() == entry->property("eiraShown").toString()) {
             clearRefused(entry);
+            // Typed over with what it held, the value is given again all the same.
+            accepted(entry->property(kTyped).toBool());
             return;
         }
         const Binding* b = bindingOf(entry);
         if (b && b->justified) {
-            const std::optional<QString> justified = b->justified->stored(entry->text());
+            const QString stored = record().value(field).toString();
+            const std::optional<QString> justified =
+                b->part >= 0 ? b->justified->withPart(stored, size_t(b->part), entry->text())
+                             : b->justified->stored(entry->text());
             if (!justified) {
                 entry->setText(shownText(*b));
                 entry->setProperty("eiraShown", entry->text());
-                platform::messages().ask(b->justified->tooLongText());
+                accepted(false);
+                platform::messages().ask(b->part >= 0 ? b->justified->partRule(size_t(b->part)).tooLongText()
+                                                      : b->justified->tooLongText());
                 return;
             }
             record().set(field, *justified);
             entry->setText(shownText(*b));
             entry->setProperty("eiraShown", entry->text());
+            accepted(true);
             return;
         }
         const TypedValue typed =
@@ -370,8 +392,40 @@ QLineEdit* FormWindow::newEntry(data::FieldRef field, const QString& picture, in
             entry->setText(shownText(*b));
         }
         entry->setProperty("eiraShown", entry->text());
+        accepted(true);
     });
     return entry;
+}
+
+std::vector<QLineEdit*> FormWindow::addPartEntries(const QString& prompt, data::FieldRef field,
+                                                   const RightJustified& parts, const EntryOptions& options)
+{
+    std::vector<QLineEdit*> made;
+    for (size_t i = 0; i < parts.widths().size(); ++i) {
+        // Made one after the other, the parts follow each other on Tab.
+        QLineEdit* entry = newEntry(field, QString());
+        Binding* b = bindingOf(entry);
+        b->justified = parts;
+        b->part = int(i);
+        const RightJustified own = parts.partRule(i);
+        // No length limit of the entry: it would cut a pasted text to another value, where the rule refuses
+        // it.
+        entry->setMaxLength(32767);
+        entry->setValidator(own.validator(entry));
+        tellRefusedKeys(entry, own.tooLongText());
+        entry->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        fitToCharacters(entry, own.width());
+        if (!options.tip.isEmpty())
+            entry->setToolTip(options.tip);
+        if (made.empty())
+            layoutOf(options.page)->addRow(prompt, entry);
+        else
+            addBeside(made.front(), entry);
+        entry->setText(shownText(*b));
+        entry->setProperty("eiraShown", entry->text());
+        made.push_back(entry);
+    }
+    return made;
 }
 
 FormWindow::Binding* FormWindow::bindingOf(const QWidget* control)
@@ -385,6 +439,8 @@ FormWindow::Binding* FormWindow::bindingOf(const QWidget* control)
 QString FormWindow::shownText(const Binding& b)
 {
     const QVariant value = record().value(b.field, b.element);
+    if (b.justified && b.part >= 0)
+        return b.justified->part(value.toString(), size_t(b.part));
     if (b.justified)
         return b.justified->shown(value.toString());
     return b.picture->format(value).trimmed();
@@ -519,8 +575,12 @@ LookupControls FormWindow::addLookup(QLineEdit* entry, data::FieldRef field, Loo
         connect(this, &FormWindow::refreshed, controls.name, show);
         connect(entry, &QLineEdit::editingFinished, controls.name, show);
     }
+    // A code is looked up when the user gives one: leaving an entry he only passed through (Tab, a click on
+    // a tab of the form) looks up nothing, so that a code no list holds does not keep him from the rest of
+    // the form. The entry's own leaving, before this, tells whether a value was accepted.
+    Q_ASSERT(binds(entry));
     connect(entry, &QLineEdit::editingFinished, this, [this, entry, field, lookup] {
-        if (!readOnly_)
+        if (!readOnly_ && entry->property(kChangeAccepted).toBool())
             lookUp(entry, field, lookup, false);
     });
     connect(button, &QToolButton::clicked, this,

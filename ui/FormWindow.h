@@ -178,10 +178,20 @@ public:
                               const EntryOptions& options = {});
     // The entries of the values of an array field, in one row.
     std::vector<QLineEdit*> addArrayEntries(const ArrayEntries& entries);
+    // The entries of a text field kept right-justified in parts of fixed widths (a building's number and
+    // its part), one entry for each part, side by side under one prompt: each as wide as its part,
+    // right-aligned, refusing as it is typed a text longer than its part. Leaving a part stores the field
+    // with that part right-justified in its width and the others as the record holds them, so that what
+    // the entries show is what is stored. The first entry stands for the field (control(), a "..." or a
+    // name put beside it, which stand after the last part).
+    std::vector<QLineEdit*> addPartEntries(const QString& prompt, data::FieldRef field,
+                                           const RightJustified& parts, const EntryOptions& options = {});
     // The control bound to a field (the first, when the form shows the field
     // twice); none when no control shows it. What tests find a control by.
     QWidget* control(data::FieldRef field) const;
     template <class W> W* control(data::FieldRef field) const { return qobject_cast<W*>(control(field)); }
+    // Every control bound to a field, in the order they were made (the entries of a field typed in parts).
+    std::vector<QWidget*> controls(data::FieldRef field) const;
     // Whether the control shows a field of the record through the form: what tests tell an entry made by
     // hand by.
     bool binds(const QWidget* control) const;
@@ -254,7 +264,8 @@ public:
     // Keeps a page disabled while the form's new record has not been stored:
     // what it shows hangs on the record's key.
     void enableAfterFirstSave(QWidget* page);
-    // Checks the entry's value in another table when it is accepted; "..." opens the list at once.
+    // Checks the entry's value in another table when a value is accepted there: when the user leaves the
+    // entry after typing in it, not when he only passes through it; "..." opens the list at once.
     // What the code stands for, when the lookup names it, stands beside the entry: read again
     // whenever the form shows its record afresh, blank while the code is found nowhere.
     LookupControls addLookup(QLineEdit* entry, data::FieldRef field, Lookup lookup);
@@ -318,6 +329,7 @@ private:
         std::optional<Picture> picture;
         std::optional<RightJustified> justified = {};
         int element = 1;
+        int part = -1; // which of justified's parts the entry shows; the whole value when none
     };
     Binding* bindingOf(const QWidget* control);
     // What an entry shows for its field's value.

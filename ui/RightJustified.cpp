@@ -78,6 +78,30 @@ std::optional<QString> RightJustified::stored(const QString& typed) const
     return value;
 }
 
+QString RightJustified::part(const QString& stored, size_t index) const
+{
+    const qsizetype at = std::accumulate(widths_.begin(), widths_.begin() + qsizetype(index), qsizetype(0));
+    return stored.mid(at, widths_.at(index)).trimmed();
+}
+
+std::optional<QString> RightJustified::withPart(const QString& stored, size_t index,
+                                                const QString& typed) const
+{
+    const QString own = typed.trimmed();
+    if (own.size() > widths_.at(index))
+        return std::nullopt;
+    std::vector<QString> parts;
+    for (size_t i = 0; i < widths_.size(); ++i)
+        parts.push_back(i == index ? own : part(stored, i));
+    // A value ends with its last part that holds something: what follows it is no part of it.
+    while (!parts.empty() && parts.back().isEmpty())
+        parts.pop_back();
+    QString value;
+    for (size_t i = 0; i < parts.size(); ++i)
+        value += parts[i].rightJustified(widths_[i]);
+    return value;
+}
+
 QValidator* RightJustified::validator(QObject* parent) const
 {
     return new RightJustifiedValidator(*this, parent);

@@ -15,8 +15,8 @@ namespace eira::ui {
 // ("       12", a main number in nine characters and a sub-number in two) only
 // matches its building with them. An entry shows such a value without the
 // blanks and stores what is typed right-justified again. A value of several
-// parts is typed with a blank between them ("12 A"); a part cannot hold a blank
-// of its own then.
+// parts is typed with a blank between them ("12 A"), where a part cannot hold a
+// blank of its own, or in an entry of its own for each part.
 class RightJustified {
 public:
     // One part as wide as the field it is given to (see FormWindow::justifyRight).
@@ -41,6 +41,14 @@ public:
     QValidator* validator(QObject* parent) const;
     // Why stored() refuses a text, as the user reads it.
     QString tooLongText() const;
+
+    // A value typed in one entry per part (see FormWindow::addPartEntries): a part of the stored value
+    // without its blanks, and the value with one part as typed and the others as stored, blank parts at
+    // the end left out. None when the text typed is longer than its part.
+    QString part(const QString& stored, size_t index) const;
+    std::optional<QString> withPart(const QString& stored, size_t index, const QString& typed) const;
+    // The rule of one part alone, for its own entry.
+    RightJustified partRule(size_t index) const { return RightJustified({widths_.at(index)}); }
 
 private:
     std::optional<std::vector<QString>> partsOf(const QString& typed) const;

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -316,7 +317,7 @@ SheetPage* Sheet::setMaster(const QString& caption, BrowseSpec desc)
     QTabWidget::addTab(page, caption);
     // The highlighted row moved in the master: its tabs read their rows for it, and what any station stored
     // meanwhile in the master's rows shows as well, once the move is done.
-    connect(master_, &BrowseWindow::rowChanged, this, &Sheet::comeBack, Qt::QueuedConnection);
+    connect(master_, &BrowseWindow::rowChanged, this, &Sheet::comeBackSoon);
     connect(master_, &BrowseWindow::rowChanged, this, [this] {
         const data::Record* row = master_->currentRecord();
         const QString text = row && caption_ ? caption_(*row) : QString();
@@ -440,6 +441,19 @@ void Sheet::reload()
         master_->table()->fillView();
     }
     reloading_ = false;
+}
+
+void Sheet::comeBackSoon()
+{
+    // A move of the outer master moves the inner masters too: the whole sheet looks once, after all of them.
+    Sheet* whole = root();
+    if (whole->comingBackSoon_)
+        return;
+    whole->comingBackSoon_ = true;
+    QTimer::singleShot(0, whole, [whole] {
+        whole->comingBackSoon_ = false;
+        whole->comeBack();
+    });
 }
 
 void Sheet::comeBack()

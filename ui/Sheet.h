@@ -182,6 +182,8 @@ public:
     // reads everything again; else each list whose rows another window of this station has changed reads
     // them again where it stands, masters before the lists that follow them, and the rest read nothing.
     void comeBack();
+    // The same once the events of this step are done, however many masters moved in it.
+    void comeBackSoon();
     void watch(FilterBar* bar);
 
 private:
@@ -207,6 +209,7 @@ private:
     std::vector<QLabel*> captions_;
     std::function<void()> beforeReload_;
     bool reloading_ = false;
+    bool comingBackSoon_ = false;
     bool focusOrdered_ = false;
 };
 

@@ -108,6 +108,15 @@ std::optional<QString> orderBuildingLookedUp(const QString& bygningNr)
     return number.leftJustified(9) + QStringLiteral("  ");
 }
 
+QString orderBuildingChosen(const QString& typed, const QString& chosen)
+{
+    QString number = chosen.left(9).leftJustified(9) + typed.mid(9, 2);
+    // Nothing is kept after the last character that holds something, as the part entries store it.
+    while (number.endsWith(QLatin1Char(' ')))
+        number.chop(1);
+    return number;
+}
+
 CascadeCounts orderCascade(data::DataLayer& layer, const data::Record& paalegg)
 {
     CascadeCounts counts;

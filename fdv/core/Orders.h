@@ -57,6 +57,9 @@ ListRead orderListRead(OrderTab tab, const OrderFilters& filters);
 // The building an order's typed building number is looked up as: its number with a blank part, the part
 // being the user's own to type. None while the number is blank: nothing is looked up.
 std::optional<QString> orderBuildingLookedUp(const QString& bygningNr);
+// The order's building once a building is chosen for a number typed that no building has: the chosen
+// building's number (its first nine characters) with the part typed.
+QString orderBuildingChosen(const QString& typed, const QString& chosen);
 
 // What goes with an order when it is deleted: its documents and its log entries (with theirs).
 CascadeCounts orderCascade(data::DataLayer& layer, const data::Record& paalegg);

@@ -459,8 +459,9 @@ RentRun Beregn_husleie(data::DataLayer& layer, const RentRequest& request, const
             return failedRun(); // told
         chosen = *found;
         if (!chosen)
-            return refusedRun(QStringLiteral("Finner ikke leieavtale: ") +
-                              rentLeaseName(request.leaseYear, request.leaseNumber));
+            return refusedRun(QStringLiteral("Finner ikke leieavtale: %1-%2")
+                                  .arg(data::Record::clipText(request.leaseYear))
+                                  .arg(request.leaseNumber, 4)); // four places, more when it has more
     }
 
     RentRun run;

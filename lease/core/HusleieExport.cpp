@@ -475,13 +475,13 @@ RentExportRun Eksporter_faktura_regneark(data::DataLayer& layer, const RentExpor
     return run;
 }
 
-QString rentExportReport(const RentExportRun& run)
+QString rentExportReport(const RentExportRun& run, int countWidth)
 {
     if (!run.ok)
         return run.message;
     QStringList parts;
     if (run.rows != 0)
-        parts << QStringLiteral("%1 fakturaer er eksportert!").arg(run.rows, 3);
+        parts << QStringLiteral("%1 fakturaer er eksportert!").arg(run.rows, countWidth);
     for (const QString& s : run.skipped.mid(0, 10))
         parts << s;
     if (run.skipped.size() > 10)

@@ -62,10 +62,10 @@ RentExportRun Eksporter_faktura_tekst(data::DataLayer& layer, const RentExportSe
 RentExportRun Eksporter_faktura_regneark(data::DataLayer& layer, const RentExportSelection& selection,
                                          platform::WorkbookSession& book);
 
-// What the user is told: the count (" fakturaer er eksportert!", only when not 0), the tenants missing, each
-// with the line that says its instalment was passed over, and the characters replaced, lines separated by
-// "|"; blank when there is nothing to tell.
-QString rentExportReport(const RentExportRun& run);
+// What the user is told: the count (" fakturaer er eksportert!", only when not 0; right-aligned in
+// `countWidth` places, 0 as it is), the tenants missing, each with the line that says its instalment was
+// passed over, and the characters replaced, lines separated by "|"; blank when there is nothing to tell.
+QString rentExportReport(const RentExportRun& run, int countWidth = 3);
 
 // The file an export proposes when none was chosen before: "<documents>\Husleie-<year><extension>", the
 // name alone when the dataset has no documents directory.

@@ -47,6 +47,12 @@ int leaseTypeIcon(QStringView avtaletype)
     return 2;
 }
 
+int leaseListTypeIcon(QStringView avtaletype)
+{
+    const int icon = leaseTypeIcon(avtaletype);
+    return icon == 2 && avtaletype.contains(u"Utleie Internt") ? 3 : icon;
+}
+
 qint32 warningDays()
 {
     return qint32(data::DataLayer::currentDataset().number(DAT::VARSELFRIST));
@@ -446,8 +452,7 @@ ReconcileOutcome Avstem_leieavtaler(data::DataLayer& layer, const WriteGate& gat
     }
     if (!layer.endRun(true))
         return {ReconcileOutcome::Failed, 0, QStringLiteral("Endringene kunne ikke lagres.|") + nothingKept};
-    return {ReconcileOutcome::Done, changed,
-            QStringLiteral("%1 leieavtaler er avstemt mot leieobjektene.").arg(changed)};
+    return {ReconcileOutcome::Done, changed, QString()};
 }
 
 } // namespace eira::lease

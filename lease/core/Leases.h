@@ -31,6 +31,8 @@ inline const QStringList kLeaseTypeIcons = {QStringLiteral("~Innleie.ico"), QStr
 // The icon of a lease's type (L_A:AVTALETYPE) among kLeaseTypeIcons: 1 "Innleie",
 // 3 "Utleie Internt", 2 otherwise.
 int leaseTypeIcon(QStringView avtaletype);
+// The same icon as the lease list picks it: 3 for any type that holds "Utleie Internt".
+int leaseListTypeIcon(QStringView avtaletype);
 
 // The dataset's warning period (DAT:VARSELFRIST), in days: how long before a
 // deadline or an end date the lists begin to warn of it.
@@ -177,7 +179,7 @@ struct ReconcileOutcome {
     };
     Status status = Done;
     qint64 changed = 0;
-    QString message; // what the user is told
+    QString message; // what the user is told of a run that did not go through; nothing after one that did
 };
 
 // Avstem_leieavtaler: every lease in key order takes from its lease objects the sums of their leased area

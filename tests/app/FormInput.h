@@ -48,7 +48,7 @@ inline const std::vector<FormCase>& forms()
         {"FormStandardtekst"},
         {"FormPaaleggtype"},
         {"Form_Import"},
-        {"FormLeieavtale"},
+        {"FormLeieavtale", {{"Indeks:", "100"}}},
         {"FormLeieObjekt", {{"Bygning nr:", "100"}, {"Del:", "%n"}}},
         {"FormTilstand"},
         {"FormTiltak", {{"Forslag ansvar:", "Eiers FDV"}}},

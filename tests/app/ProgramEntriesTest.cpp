@@ -204,6 +204,25 @@ ui::BrowseWindow* registerList(ui::ProcedureWindow* window)
     return lists.isEmpty() ? nullptr : lists.first();
 }
 
+// The control of a prompt, a row's own or one inside a row ("Indeks dato: … Indeks: …"): the nearest
+// control at the right of the prompt.
+QWidget* promptedControl(QWidget* form, const QString& prompt)
+{
+    if (QWidget* own = test::formControl<QWidget>(form, prompt))
+        return own;
+    for (QLabel* text : form->findChildren<QLabel*>()) {
+        if (text->text() != prompt || !text->parentWidget())
+            continue;
+        QLineEdit* nearest = nullptr;
+        for (QLineEdit* e : text->parentWidget()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
+            if (e->x() > text->x() && (!nearest || e->x() < nearest->x()))
+                nearest = e;
+        if (nearest)
+            return nearest;
+    }
+    return nullptr;
+}
+
 QString asked(const platform::ScriptedMessageBox& boxes)
 {
     QStringList out;
@@ -540,8 +559,7 @@ protected:
                               << ", a form the walk does not know; tell its table what to type";
             } else if (insert) {
                 for (const Typed& t : known->typed)
-                    typeInto(test::formControl<QWidget>(form, QString::fromUtf8(t.prompt)), t, Qt::Key_Tab,
-                             known->form);
+                    typeInto(promptedControl(form, QString::fromUtf8(t.prompt)), t, Qt::Key_Tab, known->form);
             }
             // The lists on the tabs of a stored record's form, each with its own forms, before the form's
             // own OK stores it again.

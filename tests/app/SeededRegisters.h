@@ -62,11 +62,15 @@ inline void seedEveryRegister()
     addRow(Tables::Bygning, {{BYG::BYGNING_NR, building}, {BYG::BYGGNAVN, "Rådhuset"}, {BYG::GAB_NR, gab}});
     addRow(Tables::Rom, {{ROM::BYGNING_NR, building}, {ROM::ROM_NR, "101"}});
     addRow(Tables::Leietakere, {{L_T::LEIETAKER_NR, "T1"}, {L_T::NAVN, "Leietaker AS"}});
+    // A lease with its base index: its objects open without the warning of a lease that has none.
     addRow(Tables::Leieavtale, {{L_A::AAR, year},
                                 {L_A::AVTALE_NR, 1},
                                 {L_A::LEIETAKER_NR, "T1"},
                                 {L_A::AVTALEDATO, today - 30},
-                                {L_A::SLUTTDATO, today + 365}});
+                                {L_A::SLUTTDATO, today + 365},
+                                {L_A::INDEKS_TYPE, "KPI"},
+                                {L_A::INDEKS, 100.0},
+                                {L_A::INDEKS_DATO, today}});
     addRow(Tables::Leieavtale_bygning,
            {{L_B::AAR, year}, {L_B::AVTALE_NR, 1}, {L_B::BYGNING_NR, building}, {L_B::GAB_NR, gab}});
     addRow(Tables::Leieavtale_rom,

@@ -7,10 +7,12 @@
 #include "platform/DateDialogs.h"
 #include "platform/core/DayNumber.h"
 #include "property/core/PropertyProcedureIds.h"
+#include "tests/support/TypedKeys.h"
 #include "ui/Choose.h"
 #include "ui/ProcedureRegistry.h"
 #include "ui/RowLook.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDate>
 #include <QLineEdit>
@@ -312,11 +314,12 @@ TEST_F(AgreementsOrdersTest, AnOrdersObjectIdIsOneOfTheRegisterAndAChoiceGivesIt
     EXPECT_EQ(form->record().text(P_L::ROM_NR), QStringLiteral("101"));
 }
 
-// A building number typed into an order is looked up with a blank part: the part is the user's own, so a
-// part typed with a number that exists is taken as typed, and a number that does not exist opens the
-// buildings. The building chosen there is the order's whole, its part with it: taking only its number
-// would keep the part typed before beside another building's number, a building neither typed nor chosen.
-TEST_F(AgreementsOrdersTest, AnOrdersBuildingIsLookedUpByItsNumberAndAChoiceIsTakenWhole)
+// An order's building is typed as its number and its part, each in its entry, as a user types them: the
+// number is looked up with a blank part, the part being the user's own, so that a part typed beside a number
+// that exists is taken as typed; a number that does not exist opens the buildings, and the chosen building's
+// number takes its place beside the part typed. "..." chooses the building whole. A part longer than its
+// entry is refused key by key.
+TEST_F(AgreementsOrdersTest, AnOrdersBuildingIsTypedAsANumberAndAPartAndANumberNotFoundChoosesTheNumber)
 {
     addRow(Tables::Bygning, {{BYG::BYGNING_NR, "      100"}, {BYG::BYGGNAVN, "Rådhuset"}});
     addRow(Tables::Bygning, {{BYG::BYGNING_NR, "      300 B"}, {BYG::BYGGNAVN, "Skolen, fløy B"}});
@@ -324,7 +327,7 @@ TEST_F(AgreementsOrdersTest, AnOrdersBuildingIsLookedUpByItsNumberAndAChoiceIsTa
     QStringList opened;
     const ui::Context::Procedure choosing = [&](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
         Record& b = c->record(Tables::Bygning);
-        opened << b.text(BYG::BYGNING_NR).trimmed();
+        opened << b.text(BYG::BYGNING_NR);
         b.set(BYG::BYGNING_NR, QStringLiteral("      300 B"));
         c->answer(ui::Completed);
         co_return;
@@ -332,30 +335,82 @@ TEST_F(AgreementsOrdersTest, AnOrdersBuildingIsLookedUpByItsNumberAndAChoiceIsTa
     ui::registerProcedure(property::ids::SelectBygninger, choosing);
     ui::FormWindow* form = orderForm(stored(Tables::Paalegg, P_L::PAALEGG_KEY1));
     ASSERT_NE(form, nullptr);
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    const auto entries = form->controls(P_L::BYGNING_NR);
+    ASSERT_EQ(entries.size(), 2u);
+    auto* number = qobject_cast<QLineEdit*>(entries[0]);
+    auto* part = qobject_cast<QLineEdit*>(entries[1]);
+    ASSERT_TRUE(number && part);
     const struct {
-        const char* typed;
-        int opened;
+        const char* number;
+        const char* part;
+        const char* opened; // what the buildings were opened on, when they were
         const char* stored;
+        const char* shown; // number and part
     } cases[] = {
-        {"100", 0, "      100"},
-        {"100 A", 0, "      100 A"}, // the number exists: the part is taken as typed
-        {"300 B", 1, "      300 B"}, // no building 300 without a part: the list opens, and gives 300 B
-        {"400 A", 2, "      300 B"}, // the choice whole, not its number beside the part typed
+        {"100", "A", "", "      100 A", "100|A"}, // the number exists: the part is taken as typed
+        // No building 400: the list opens on it, and the number chosen stands beside the part typed.
+        {"400", "A", "      400 A", "      300 A", "300|A"},
+        // No building 300 without a part, though one with a part: typed again, the list opens again.
+        {"300", "", "      300 A", "      300", "300|"},
+        {"", "", "", "", "|"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed);
-        type(form->control<QLineEdit>(P_L::BYGNING_NR), QString::fromUtf8(c.typed));
-        settleUntil([&] { return opened.size() == c.opened; }, 2000);
+        SCOPED_TRACE(std::string(c.number) + "/" + c.part);
+        opened.clear();
+        test::typeOver(number, QString::fromUtf8(c.number));
+        QTest::keyClick(number, Qt::Key_Tab);
+        settleUntil([&] { return !QString::fromUtf8(c.opened).isEmpty() == !opened.isEmpty(); }, 1000);
+        // Back from the buildings the user is in the number again, and goes on to the part.
+        if (!number->hasFocus() && !part->hasFocus())
+            number->setFocus();
+        if (number->hasFocus())
+            QTest::keyClick(number, Qt::Key_Tab);
+        ASSERT_TRUE(settleUntil([&] { return part->hasFocus(); }, 1000));
+        test::typeOver(part, QString::fromUtf8(c.part));
+        QTest::keyClick(part, Qt::Key_Tab);
         settleUntil([] { return false; }, 50);
-        EXPECT_EQ(opened.size(), c.opened);
+        EXPECT_EQ(opened.join(QLatin1Char('/')), QString::fromUtf8(c.opened));
         EXPECT_EQ(form->record().text(P_L::BYGNING_NR), QString::fromUtf8(c.stored));
+        EXPECT_EQ(number->text() + QLatin1Char('|') + part->text(), QString::fromUtf8(c.shown));
     }
+
+    // A part longer than its entry is refused as it is typed; what landed is what is looked up and stored.
+    opened.clear();
+    test::typeOver(number, QString());
+    EXPECT_FALSE(test::typeKeys(number, QStringLiteral("1234567890")).isEmpty());
+    EXPECT_EQ(number->text(), QStringLiteral("123456789"));
+    QTest::keyClick(number, Qt::Key_Tab);
+    ASSERT_TRUE(settleUntil([&] { return opened.size() == 1; }, 2000));
+    EXPECT_EQ(opened.front(), QStringLiteral("123456789"));
+    EXPECT_EQ(form->record().text(P_L::BYGNING_NR), QStringLiteral("      300"));
+    part->setFocus();
+    ASSERT_TRUE(settleUntil([&] { return part->hasFocus(); }, 1000));
+    EXPECT_FALSE(test::typeKeys(part, QStringLiteral("ABC")).isEmpty());
+    EXPECT_EQ(part->text(), QStringLiteral("AB"));
+    QTest::keyClick(part, Qt::Key_Tab);
+    settleUntil([] { return false; }, 50);
+    EXPECT_EQ(form->record().text(P_L::BYGNING_NR), QStringLiteral("      300AB"));
+
+    // "..." opens the buildings on the order's building and takes the one chosen whole, its part with it.
+    opened.clear();
+    buttonOf(form, QStringLiteral("Tabell bygninger"))->click();
+    ASSERT_TRUE(settleUntil([&] { return opened.size() == 1; }, 2000));
+    EXPECT_EQ(opened.front(), QStringLiteral("      300AB"));
+    EXPECT_EQ(form->record().text(P_L::BYGNING_NR), QStringLiteral("      300 B"));
+    EXPECT_EQ(number->text() + QLatin1Char('|') + part->text(), QStringLiteral("300|B"));
     EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("byggnavn"))->text(), QStringLiteral("Skolen, fløy B"));
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    settleUntil([] { return !windowOf<ui::FormWindow>(QStringLiteral("FormPaalegg")); }, 2000);
+    EXPECT_EQ(stored(Tables::Paalegg, P_L::PAALEGG_KEY1).text(P_L::BYGNING_NR),
+              QStringLiteral("      300 B"));
 }
 
-// The building of an agreement, a condition and a measure is chosen with "..." or typed as it is: a number
-// typed that no building has is taken without opening the buildings, and a choice is taken whole.
-TEST_F(AgreementsOrdersTest, AnAgreementsConditionsAndMeasuresBuildingIsTypedOrChosen)
+// The building of an agreement, a condition and a measure is typed as its number and its part, each in its
+// entry, or chosen whole with "...": a number typed that no building has is taken as typed, without opening
+// the buildings, and what OK stores is what the entries show.
+TEST_F(AgreementsOrdersTest, AnAgreementsConditionsAndMeasuresBuildingIsTypedInTwoPartsOrChosen)
 {
     addRow(Tables::Bygning, {{BYG::BYGNING_NR, "      300 B"}, {BYG::BYGGNAVN, "Skolen, fløy B"}});
     addRow(Tables::Serviceavtaler, {{SER::AAR, "2024"}, {SER::AVTALE_NR, 1}});
@@ -390,15 +445,40 @@ TEST_F(AgreementsOrdersTest, AnAgreementsConditionsAndMeasuresBuildingIsTypedOrC
         ui::FormWindow* form =
             callForm(f.form, QString::fromLatin1(f.name), ui::Change, stored(f.table, f.key));
         ASSERT_NE(form, nullptr);
-        type(form->control<QLineEdit>(f.building), QStringLiteral("999 X"));
+        QApplication::setActiveWindow(form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        const auto entries = form->controls(f.building);
+        ASSERT_EQ(entries.size(), 2u);
+        auto* number = qobject_cast<QLineEdit*>(entries[0]);
+        auto* part = qobject_cast<QLineEdit*>(entries[1]);
+        form->focusOn(number);
+        ASSERT_TRUE(settleUntil([&] { return number->hasFocus(); }, 1000));
+        QTest::keyClicks(number, QStringLiteral("999"));
+        QTest::keyClick(number, Qt::Key_Tab);
+        ASSERT_TRUE(settleUntil([&] { return part->hasFocus(); }, 1000))
+            << "Tab goes from the number to the part";
+        QTest::keyClicks(part, QStringLiteral("X"));
+        QTest::keyClick(part, Qt::Key_Tab);
         settleUntil([] { return false; }, 100);
         EXPECT_EQ(opened, 0);
         EXPECT_EQ(form->record().text(f.building), QStringLiteral("      999 X"));
+        EXPECT_EQ(number->text() + QLatin1Char('|') + part->text(), QStringLiteral("999|X"));
+        EXPECT_TRUE(form->findChild<QLabel*>(QStringLiteral("byggnavn"))->text().isEmpty());
+
         buttonOf(form, QString::fromUtf8(f.dots))->click();
-        settleUntil([&] { return opened == 1; }, 2000);
+        ASSERT_TRUE(settleUntil([&] { return opened == 1; }, 2000));
         EXPECT_EQ(form->record().text(f.building), QStringLiteral("      300 B"));
+        EXPECT_EQ(number->text() + QLatin1Char('|') + part->text(), QStringLiteral("300|B"));
         EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("byggnavn"))->text(),
                   QStringLiteral("Skolen, fløy B"));
+        // The part cleared leaves the number alone.
+        test::typeOver(part, QString());
+        QTest::keyClick(part, Qt::Key_Tab);
+        settleUntil([] { return false; }, 50);
+        EXPECT_EQ(form->record().text(f.building), QStringLiteral("      300"));
+        QTest::mouseClick(form->okButton(), Qt::LeftButton);
+        settleUntil([&] { return !windowOf<ui::FormWindow>(QString::fromLatin1(f.name)); }, 2000);
+        EXPECT_EQ(stored(f.table, f.key).text(f.building), QStringLiteral("      300"));
         closeWindows();
     }
 }

@@ -8,14 +8,17 @@
 #include "shell/MainWindow.h"
 #include "shell/ShellProcedureIds.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TypedKeys.h"
 #include "ui/ProcedureRegistry.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -257,6 +260,68 @@ TEST_F(ConditionFormTest, TheOffersIdentIsLookedUpAmongTheStaff)
         form->cancel();
         closeWindows();
     }
+}
+
+// An ident is looked up when the user gives one: passing through its entry, by Tab or by a click on another
+// tab, opens no list for an ident that no staff member has (one of a staff member gone since), so that the
+// rest of the form is reached; typed, it is looked up.
+TEST_F(ConditionFormTest, AnIdentIsLookedUpWhenTypedNotWhenPassedThrough)
+{
+    {
+        auto store = newContext();
+        data::FileManager& conditions = store->data().file(Tables::Tilstand);
+        conditions.record() = storedCondition();
+        conditions.record().set(TIS::VURDERES_AV_IDENT, QStringLiteral("SLUTTET"));
+        ASSERT_EQ(conditions.update(), data::Result::Ok);
+    }
+    int listed = 0;
+    ui::registerProcedure(shell::ids::BrowMedarbeidere,
+                          [&listed](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+                              ++listed;
+                              c->answer(ui::Cancelled);
+                              co_return;
+                          });
+    ui::FormWindow* form = open();
+    ASSERT_NE(form, nullptr);
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    auto* ident = form->control<QLineEdit>(TIS::VURDERES_AV_IDENT);
+    ASSERT_NE(ident, nullptr);
+    const auto into = [&] {
+        form->focusOn(ident);
+        return settleUntil([&] { return ident->hasFocus(); }, 1000);
+    };
+
+    ASSERT_TRUE(into());
+    QTest::keyClick(ident, Qt::Key_Tab);
+    settleUntil([&] { return listed > 0; }, 200);
+    EXPECT_EQ(listed, 0) << "Tab";
+    ASSERT_TRUE(into());
+    QTabBar* bar = form->tabs()->tabBar();
+    const int risk = [&] {
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->tabText(i) == QStringLiteral("Risikovurdering"))
+                return i;
+        return -1;
+    }();
+    ASSERT_GE(risk, 0);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(risk).center());
+    settleUntil([&] { return listed > 0; }, 200);
+    EXPECT_EQ(form->tabs()->currentIndex(), risk);
+    EXPECT_FALSE(ident->hasFocus());
+    EXPECT_EQ(listed, 0) << "a click on another tab";
+
+    ASSERT_TRUE(into());
+    test::typeOver(ident, QStringLiteral("ZZ"));
+    QTest::keyClick(ident, Qt::Key_Tab);
+    EXPECT_TRUE(settleUntil([&] { return listed == 1; }, 2000)) << "typed";
+    // Cancelled, the list leaves the user in the entry with what he typed; leaving it again asks nothing.
+    ASSERT_TRUE(settleUntil([&] { return ident->hasFocus(); }, 1000));
+    QTest::keyClick(ident, Qt::Key_Tab);
+    settleUntil([&] { return listed > 1; }, 200);
+    EXPECT_EQ(listed, 1);
+    EXPECT_EQ(form->record().text(TIS::VURDERES_AV_IDENT), QStringLiteral("ZZ"));
+    form->cancel();
 }
 
 TEST_F(ConditionFormTest, ARefusedTextStaysForCorrection)

@@ -358,8 +358,10 @@ TEST_F(LeaseListTest, ReconcileAsksSumsAndKeepsNothingWithoutRights)
                       .find(L_A::LEIEAVTALE_KEY, {"2026", 1})
                       ->number(L_A::KAPITALKOSTNAD),
                   1);
+        messages.clear();
         messages.answer(1); // Yes
         press(w, QStringLiteral("Avstem leieavtaler"));
+        EXPECT_EQ(messages.asked().size(), 1u) << "a run that went through is seen in the list, not told";
         EXPECT_EQ(layer->file(Tables::Leieavtale)
                       .find(L_A::LEIEAVTALE_KEY, {"2026", 1})
                       ->number(L_A::KAPITALKOSTNAD),
@@ -377,6 +379,44 @@ TEST_F(LeaseListTest, ReconcileAsksSumsAndKeepsNothingWithoutRights)
     ui::SheetWindow* w = open();
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(buttonOf(w, QStringLiteral("Avstem leieavtaler"))->isEnabled());
+}
+
+// "Kopi" stands between "&Endre" and "&Slette", and Tab goes from one to the next in that order.
+TEST_F(LeaseListTest, CopyStandsBetweenChangeAndDelete)
+{
+    threeLeases();
+    ui::SheetWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    test::settle();
+    ui::BrowseWindow* list = w->master();
+    QAbstractButton* copy = test::buttonOf(list, QStringLiteral("Kopi"));
+    ASSERT_NE(copy, nullptr);
+    const auto x = [list](QWidget* b) { return b->mapTo(list, QPoint()).x(); };
+    EXPECT_LT(x(list->changeButton()), x(copy));
+    EXPECT_LT(x(copy), x(list->deleteButton()));
+    EXPECT_EQ(list->changeButton()->nextInFocusChain(), copy);
+    EXPECT_EQ(copy->nextInFocusChain(), list->deleteButton());
+}
+
+// "Sett til dagens dato" leaves the user in the date it set, to go on from there.
+TEST_F(LeaseListTest, TodayLeavesTheUserInTheDate)
+{
+    glo().Avtaledato_filter = day(2020, 1, 1);
+    ui::SheetWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    // The leases' own (the rent tab has two of its own).
+    QAbstractButton* today =
+        test::buttonOf(w->master()->parentWidget(), QStringLiteral("Sett til dagens dato"));
+    ASSERT_NE(today, nullptr);
+    w->master()->setFocus();
+    today->click();
+    test::settle();
+    EXPECT_EQ(glo().Avtaledato_filter, platform::todayDayNumber());
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->toolTip(), QStringLiteral("Avtaledato"));
 }
 
 TEST_F(LeaseListTest, CopyCallsTheLeaseFormWithTheLeaseAsItsOwnInsert)
@@ -464,8 +504,17 @@ TEST_F(LeaseListTest, LeaseObjectsShowGroundAndDerivedRoomAreas)
     EXPECT_EQ(cell(objects, 1, "Objekt\nBetegnelse", ui::KeyListModel::LowerLineRole),
               QStringLiteral("Del av Sentrum Gnr. 12 Bnr. 34"));
 
+    // The leased rooms of the highlighted object on the tab beside, the object's building above them.
+    pickTab(w, QStringLiteral("Leieavtaler på rom"));
+    test::settle();
     ui::BrowseWindow* rooms = w->list(QStringLiteral("Leieavtaler på rom"));
     ASSERT_EQ(rooms->model().rowCount(), 2);
+    QStringList captions;
+    for (const QLabel* l : rooms->parentWidget()->findChildren<QLabel*>())
+        captions << l->text();
+    EXPECT_TRUE(captions.contains(QStringLiteral("Bygning:"))) << captions.join('|').toStdString();
+    EXPECT_TRUE(captions.contains(QStringLiteral("100  Rådhuset"))) << captions.join('|').toStdString();
+    EXPECT_TRUE(captions.contains(QStringLiteral("Sum leid areal:"))) << captions.join('|').toStdString();
     EXPECT_EQ(cell(rooms, 0, "Brutto areal"), QStringLiteral("25,0")) << "net area × the object's factor";
     EXPECT_EQ(rooms->model().data(rooms->model().index(0, 2), Qt::ForegroundRole).value<QColor>(),
               QColor(Qt::blue));
@@ -711,8 +760,12 @@ TEST_F(LeaseListTest, RentTabInvoicesFollowTheLeaseAndTheModeAndRunForTheHighlig
             ->text(H_L::FAKTURANR)
             .trimmed();
     };
+    // The payment deadline is the workstation's as the window found it when it opened.
+    const QString fakturaIni = shell::WorkstationSettings().fakturaIni();
+    ASSERT_TRUE(platform::ProfileFile::put(fakturaIni, "Frister", "Betalingsfrist", "10"));
     ui::SheetWindow* w = open();
     ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(platform::ProfileFile::put(fakturaIni, "Frister", "Betalingsfrist", "20"));
     // "Alle" of the second lease: its one instalment, not the first lease's.
     rentTabOf(w, 2);
     messages.clear();
@@ -721,6 +774,8 @@ TEST_F(LeaseListTest, RentTabInvoicesFollowTheLeaseAndTheModeAndRunForTheHighlig
     EXPECT_EQ(messages.last().text, QStringLiteral("  1 fakturaer er produsert!"));
     EXPECT_EQ(invoiceOf(2, 3), QStringLiteral("1"));
     EXPECT_EQ(invoiceOf(1, 3), QString());
+    EXPECT_EQ(layer->file(Tables::Faktura).find(FAK::FAKTURA_KEY, {"2026", 1})->number(FAK::FAKTURADATO),
+              day(2026, 3, 1) - 10);
 
     // "En" of the first lease: the instalment highlighted in the tab.
     ui::BrowseWindow* rent = rentTabOf(w, 1);
@@ -739,7 +794,7 @@ TEST_F(LeaseListTest, RentTabInvoicesFollowTheLeaseAndTheModeAndRunForTheHighlig
     messages.clear();
     messages.answer({1});
     press(w, QStringLiteral("Eksporter faktura"));
-    EXPECT_EQ(messages.last().text, QStringLiteral("  2 fakturaer er eksportert!"));
+    EXPECT_EQ(messages.last().text, QStringLiteral("2 fakturaer er eksportert!"));
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = written.readAll().split('\n');

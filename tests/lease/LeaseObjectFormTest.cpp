@@ -1,4 +1,5 @@
 #include "tests/lease/LeaseObjectFormFixture.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/TypedKeys.h"
 
 #include <QApplication>
@@ -128,6 +129,32 @@ TEST_F(LeaseObjectFormTest, ATenantLiableForVatHasItsFlagsCleared)
     EXPECT_EQ(form->record().number(L_B::KAPITALKOSTNAD_REGULERES_MVA), 0);
     EXPECT_EQ(form->record().number(L_B::EIERS_FDV_KOSTNADER_REGULERES_MVA), 0);
     form->cancel();
+}
+
+// An object shown or changed under a lease without an index is told so once, as it opens; a delete is not.
+TEST_F(LeaseObjectFormTest, OpenedUnderALeaseWithoutAnIndexItSaysSo)
+{
+    object(7);
+    object(8);
+    const struct {
+        quint8 request;
+        qint64 lease;
+        bool told;
+    } cases[] = {{ui::Change, 8, true}, {ui::View, 8, true}, {ui::Change, 7, false}, {ui::Delete, 8, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.request) << " " << c.lease);
+        messages.clear();
+        ui::FormWindow* form = open(c.request, {}, c.lease);
+        ASSERT_NE(form, nullptr);
+        test::settle();
+        ASSERT_EQ(messages.asked().size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_EQ(messages.asked().front().text, "Obs! Indeks er ikke angitt i leieavtalen!");
+        }
+        EXPECT_EQ(visible(form, "indeksMangler"), c.lease == 8);
+        form->cancel();
+        closed();
+    }
 }
 
 TEST_F(LeaseObjectFormTest, ANewRentFactorAnsweredYesUpdatesTheRooms)

@@ -97,6 +97,7 @@ TEST_F(LeasedRoomFormTest, ANewLeasedRoomTakesTheWholeRoomAndShareAndAreaFollowE
     EXPECT_EQ(form->windowTitle(), "Leieavtale rom");
     EXPECT_EQ(form->actionMessage()->text(), "Ny post vil bli lagret");
     EXPECT_EQ(form->record().text(L_R::ROM_NR), "101") << "the dropped room, not a drawn number";
+    EXPECT_EQ(form->findChild<QComboBox*>("romValg")->currentText(), "101");
     EXPECT_DOUBLE_EQ(share(form), 100);
     EXPECT_DOUBLE_EQ(area(form), 40);
     EXPECT_EQ(grossPrompt(form), "Bruttoareal fra Rom-tabell");
@@ -197,14 +198,27 @@ TEST_F(LeasedRoomFormTest, ANewLeasedRoomOpensOnNoRoomAndATypedRoomBringsItsArea
     EXPECT_EQ(room->text(), "") << "a drawn number names no room of the building";
     EXPECT_EQ(form->record().text(L_R::ROM_NR).trimmed(), "");
     EXPECT_DOUBLE_EQ(area(form), 0);
+    auto* rooms = form->findChild<QComboBox*>("romValg");
+    ASSERT_NE(rooms, nullptr);
+    EXPECT_EQ(rooms->currentIndex(), -1);
 
     form->show();
     QApplication::setActiveWindow(form);
     ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-    room->setFocus();
-    QTest::keyClicks(room, "101");
-    QTest::keyClick(room, Qt::Key_Tab);
-    test::settle();
+    // The drop list beside the entry stands on the room typed, found as the room's key finds it.
+    const struct {
+        const char* typed;
+        const char* listed; // what the drop list shows
+    } typedRooms[] = {{"k1", "K1"}, {"999", ""}, {"101", "101"}};
+    for (const auto& t : typedRooms) {
+        SCOPED_TRACE(t.typed);
+        room->setFocus();
+        room->selectAll();
+        QTest::keyClicks(room, t.typed);
+        QTest::keyClick(room, Qt::Key_Tab);
+        test::settle();
+        EXPECT_EQ(rooms->currentText(), QString::fromUtf8(t.listed));
+    }
     EXPECT_EQ(form->record().text(L_R::ROM_NR), "101");
     EXPECT_EQ(shown(form, "bruttoareal"), "40,0");
     EXPECT_DOUBLE_EQ(area(form), 40.0) << "the whole room, as when it is chosen from the list";

@@ -450,7 +450,8 @@ TEST_F(TenantsTest, EveryReturnFromTheLeaseObjectFormSumsItsLeaseAgain)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        changeLease(70001, {{L_A::KAPITALKOSTNAD, 5000}});
+        // With an index: the form opens without telling its lack.
+        changeLease(70001, {{L_A::KAPITALKOSTNAD, 5000}, {L_A::INDEKS, 110.5}});
         setRights(QStringLiteral("Leieavtale"), c.leaseRights);
         messages.clear();
         sheet->reload();

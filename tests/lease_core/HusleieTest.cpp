@@ -328,6 +328,7 @@ TEST_F(HusleieTest, AnIncompleteRequestOrAMissingLeaseIsRefusedAndWritesNothing)
         {noDate, incomplete},
         {noYear, incomplete},
         {oneLease(123456), QStringLiteral("Finner ikke leieavtale: 2024-123456")},
+        {oneLease(8), QStringLiteral("Finner ikke leieavtale: 2024-   8")},
     };
     for (const Case& c : cases) {
         const RentRun run = Beregn_husleie(*layer, c.request);

@@ -90,8 +90,14 @@ TEST(LeaseListRulesTest, TypeAndStateIcons)
         const Record a =
             leaseRow({{L_A::AVTALETYPE, c.type}, {L_A::SLUTTDATO, c.end}, {L_A::OPPSAGT_DATO, c.notice}});
         EXPECT_EQ(leaseTypeIcon(a.text(L_A::AVTALETYPE)), c.typeIcon) << c.type;
+        EXPECT_EQ(leaseListTypeIcon(a.text(L_A::AVTALETYPE)), c.typeIcon) << c.type;
         EXPECT_EQ(leaseStateIcon(a, today), c.stateIcon) << c.type << " " << c.end;
     }
+    // The lease list takes any type that holds "Utleie Internt" for an internal one; the other lists the
+    // type itself only.
+    EXPECT_EQ(leaseListTypeIcon(u"Utleie Internt kantine"), 3);
+    EXPECT_EQ(leaseTypeIcon(u"Utleie Internt kantine"), 2);
+    EXPECT_EQ(leaseListTypeIcon(u"Innleie"), 1);
     EXPECT_EQ(kLeaseListIcons.size(), 5);
     EXPECT_EQ(kLeaseListIcons[3], QStringLiteral("~FARE2.ICO"));
     EXPECT_EQ(kLeaseListIcons[4], QStringLiteral("~Utropstegn_blue.ico"));

@@ -5,6 +5,7 @@
 #include "tests/shell/UsersFixture.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ReadValue.h"
+#include "tests/support/TypedKeys.h"
 #include "tests/support/WindowFixture.h"
 #include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -471,6 +473,54 @@ TEST_F(UsersTest, AnIdentThatNoStaffMemberHasOpensTheStaffListToChooseFrom)
     test::typeInto(ident, "per");
     test::settle();
     EXPECT_EQ(test::windowOf<ui::BrowseWindow>("BrowMedarbeidere"), nullptr);
+    form->cancelButton()->click();
+    test::settle();
+}
+
+// The ident is looked up when the user gives one, not when he only passes through its entry: the
+// administrator, who has no staff record in a new dataset, reaches his rights tabs by Tab or by a click on a
+// tab without the staff list in his way. Typed, the ident is looked up; a list cancelled leaves him in the
+// entry with what he typed, and leaving it again asks nothing.
+TEST_F(UsersTest, TheIdentIsLookedUpWhenTypedNotWhenPassedThrough)
+{
+    addUser("VAKTER", "Vakt1");
+    ui::FormWindow* form = openForm(ui::Change, "VAKTER");
+    ASSERT_NE(form, nullptr);
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    QLineEdit* ident = part(form, "Ident");
+    const auto staffList = [] {
+        ui::BrowseWindow* list = test::windowOf<ui::BrowseWindow>("BrowMedarbeidere");
+        return list ? qobject_cast<ui::BrowseWindow*>(list->window()) : nullptr;
+    };
+    const auto into = [&] {
+        form->focusOn(ident);
+        return test::settleUntil([&] { return ident->hasFocus(); }, 1000);
+    };
+
+    ASSERT_TRUE(into());
+    QTest::keyClick(ident, Qt::Key_Tab);
+    test::settleUntil([&] { return staffList() != nullptr; }, 300);
+    EXPECT_EQ(staffList(), nullptr) << "Tab";
+    ASSERT_TRUE(into());
+    QTabBar* bar = form->tabs()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    test::settleUntil([&] { return staffList() != nullptr; }, 300);
+    EXPECT_EQ(staffList(), nullptr) << "a click on a tab";
+    EXPECT_EQ(form->tabs()->tabText(form->tabs()->currentIndex()), "Rettigheter tabeller");
+
+    ASSERT_TRUE(into());
+    test::typeOver(ident, "ZZ");
+    QTest::keyClick(ident, Qt::Key_Tab);
+    ui::BrowseWindow* staff = nullptr;
+    ASSERT_TRUE(test::settleUntil([&] { return (staff = staffList()) != nullptr; }));
+    EXPECT_EQ(staff->mode(), ui::Select);
+    staff->close();
+    ASSERT_TRUE(test::settleUntil([&] { return staffList() == nullptr && ident->hasFocus(); }));
+    QTest::keyClick(ident, Qt::Key_Tab);
+    test::settleUntil([&] { return staffList() != nullptr; }, 300);
+    EXPECT_EQ(staffList(), nullptr) << "left again as it was";
+    EXPECT_EQ(form->record().text(SBH::IDENT), "ZZ");
     form->cancelButton()->click();
     test::settle();
 }

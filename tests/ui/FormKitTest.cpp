@@ -45,6 +45,22 @@ using eira::test::typeInto;
 // The parts every form repeats.
 using FormKitTest = test::FormKitFixture;
 
+namespace {
+
+// A case's form saved: the building's owner is stored as `after`; the building goes again, for the next case.
+void saveAndExpectOwner(FormWindow* form, Context& context, const QString& after)
+{
+    ASSERT_TRUE(form->save(true));
+    settle();
+    data::FileManager& buildings = context.data().file(Tables::Bygning);
+    EXPECT_EQ(buildings.find(BYG::BYGNING_KEY1, {"1"})->text(BYG::EIER), after);
+    buildings.record().set(BYG::BYGNING_NR, "1");
+    ASSERT_EQ(buildings.fetch(BYG::BYGNING_KEY1), data::Result::Ok);
+    ASSERT_EQ(buildings.remove(), data::Result::Ok);
+}
+
+} // namespace
+
 TEST_F(FormKitTest, EntriesShowTheirFieldsAsTheCatalogueDefinesThem)
 {
     add(Tables::Bygning, {{BYG::BYGNING_NR, "1"},
@@ -289,13 +305,7 @@ TEST_F(FormKitTest, ARightJustifiedEntryKeepsTheLeadingBlanksOfItsValue)
         EXPECT_EQ(form->record().text(BYG::EIER), c.after);
         EXPECT_EQ(entry->text(), RightJustified(c.widths).shown(c.after));
         EXPECT_EQ(script.asked().size(), asked + (c.refused ? 1 : 0));
-        ASSERT_TRUE(form->save(true));
-        settle();
-        EXPECT_EQ(context->data().file(Tables::Bygning).find(BYG::BYGNING_KEY1, {"1"})->text(BYG::EIER),
-                  c.after);
-        context->data().file(Tables::Bygning).record().set(BYG::BYGNING_NR, "1");
-        ASSERT_EQ(context->data().file(Tables::Bygning).fetch(BYG::BYGNING_KEY1), data::Result::Ok);
-        ASSERT_EQ(context->data().file(Tables::Bygning).remove(), data::Result::Ok);
+        saveAndExpectOwner(form, *context, QString::fromUtf8(c.after));
     }
 }
 
@@ -321,6 +331,58 @@ TEST_F(FormKitTest, ARightJustifiedEntryRefusesAsTypedWhatItsWidthCannotHoldAndI
     ASSERT_TRUE(form->save(false)) << "the save takes over the entry being typed in";
     EXPECT_EQ(context->data().file(Tables::Bygning).find(BYG::BYGNING_KEY1, {"1"})->text(BYG::ETASJER), " 4");
     EXPECT_EQ(floors->text(), "4");
+}
+
+// A value typed in parts, a number in nine characters and a part in two ("       12 A"), in an entry for each
+// part: what each entry shows, and what leaving one stores, the other part as the record holds it.
+TEST_F(FormKitTest, AFieldTypedInPartsHasAnEntryForEachPart)
+{
+    const struct {
+        const char* stored; // before
+        int part;           // typed into
+        const char* typed;
+        const char* after;
+        const char* shown; // the two entries, after
+        bool refused;
+    } cases[] = {
+        {"", 0, "12", "       12", "12|", false},
+        {"       12", 1, "A", "       12 A", "12|A", false},
+        {"       12 A", 0, " 7 ", "        7 A", "7|A", false},
+        {"       12 A", 1, "", "       12", "12|", false},
+        {"       12 A", 0, "", "          A", "|A", false}, // the part stays where it stands
+        {"          A", 1, "", "", "|", false},
+        {"       12 A", 1, "BC", "       12BC", "12|BC", false},
+        {"       12", 0, "1 2", "      1 2", "1 2|", false},           // a part keeps its inner blanks
+        {"       12 A", 0, "1234567890", "       12 A", "12|A", true}, // cut, it would be another number
+        {"       12 A", 1, "ABC", "       12 A", "12|A", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.part) + ": " + c.typed);
+        add(Tables::Bygning, {{BYG::BYGNING_NR, "1"}, {BYG::EIER, c.stored}});
+        fetchBuilding("1");
+        std::vector<QLineEdit*> parts;
+        FormWindow* form = open(Change, [&](FormWindow& f) {
+            parts = f.addPartEntries("Nummer:", BYG::EIER, RightJustified({9, 2}));
+        });
+        ASSERT_EQ(parts.size(), 2u);
+        EXPECT_EQ(form->control(BYG::EIER), parts[0]);
+        EXPECT_EQ(form->controls(BYG::EIER), (std::vector<QWidget*>{parts[0], parts[1]}));
+        const auto shown = [&] { return parts[0]->text() + "|" + parts[1]->text(); };
+        for (QLineEdit* e : parts)
+            EXPECT_EQ(e->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        const QString before = QString::fromUtf8(c.stored);
+        EXPECT_EQ(shown(), before.left(9).trimmed() + "|" + before.mid(9).trimmed());
+
+        for (QLineEdit* e : parts)
+            emit e->editingFinished();
+        EXPECT_EQ(form->record().text(BYG::EIER), c.stored) << "left as shown, the value keeps its blanks";
+        const qsizetype asked = script.asked().size();
+        typeInto(parts[size_t(c.part)], QString::fromUtf8(c.typed));
+        EXPECT_EQ(form->record().text(BYG::EIER), c.after);
+        EXPECT_EQ(shown(), c.shown);
+        EXPECT_EQ(script.asked().size(), asked + (c.refused ? 1 : 0));
+        saveAndExpectOwner(form, *context, QString::fromUtf8(c.after));
+    }
 }
 
 TEST_F(FormKitTest, ALookedUpNameIsReadAgainWheneverTheFormShowsItsRecord)
