@@ -866,16 +866,21 @@ TEST_F(FileManagerTest, TheStoredTextIndexFollowsEveryWrite)
     expectFilters(*layer, "filled from the stored rows");
     EXPECT_EQ(eira::test::readValue(layer->file(Tables::Bygning).count(BYG::BYGNING_KEY1, {}, "tollbu")), 1);
 
-    // An index a program laid out otherwise, by its triggers' names: made afresh, its triggers gone.
+    // An index a program laid out otherwise, by its triggers' names (an earlier one kept a record's fields
+    // and its memos in one column): made afresh, its triggers gone.
     QString drop;
     for (const QString& t : made)
         drop += QStringLiteral("DROP TRIGGER \"%1\";").arg(t);
-    onFile((drop + "CREATE TRIGGER Bygning__fritekst_ny_00000000 AFTER INSERT ON Bygning BEGIN "
+    onFile((drop + "DROP TABLE Bygning__fritekst; CREATE VIRTUAL TABLE Bygning__fritekst USING fts5(tekst, "
+                   "tokenize = 'trigram case_sensitive 1'); INSERT INTO Bygning__fritekst (rowid, tekst) "
+                   "SELECT _rid, 'GAMMEL' FROM Bygning; CREATE TRIGGER Bygning__fritekst_ny_00000000 AFTER "
+                   "INSERT ON Bygning BEGIN "
                    "DELETE FROM Bygning__fritekst; END;")
                .toUtf8()
                .constData());
     layer = makeLayer();
     expectFilters(*layer, "made afresh");
+    EXPECT_EQ(eira::test::readValue(layer->file(Tables::Bygning).count(BYG::BYGNING_KEY1, {}, "gammel")), 0);
     add(Tables::Bygning, {{BYG::BYGNING_NR, "5"}, {BYG::BYGGNAVN, "Nybygget"}});
     EXPECT_EQ(eira::test::readValue(layer->file(Tables::Bygning).count(BYG::BYGNING_KEY1, {}, "nybygget")),
               1);
