@@ -245,7 +245,7 @@ TEST_F(ContactSendTest, AnExistingContactIsReplacedOnlyWhenTheUserAgrees)
     }
 }
 
-TEST_F(ContactSendTest, NothingIsWrittenWithoutRightsNorANameAndAFailedWriteIsReported)
+TEST_F(ContactSendTest, NothingIsWrittenWithoutRightsAndAFailedWriteIsReported)
 {
     const struct {
         const char* name;
