@@ -360,19 +360,8 @@ void buildHeader(ui::FormWindow& form)
     QPointer<ui::FormWindow> self(&form);
     data::DataLayer& layer = form.context().data();
     QLineEdit* building = form.addEntry(QStringLiteral("Bygning nr:"), B_F::BYGNING_NR);
-    // The building is the caller's; a new object from a list without a building filter is given one here.
-    if (form.request() == ui::Insert &&
-        Record::clipText(form.record().text(B_F::BYGNING_NR)).trimmed().isEmpty()) {
-        form.justifyRight(building);
-        form.addLookup(building, B_F::BYGNING_NR,
-                       {.table = Tables::Bygning,
-                        .key = BYG::BYGNING_KEY1,
-                        .keyField = BYG::BYGNING_NR,
-                        .list = property::ids::SelectBygninger,
-                        .tip = QStringLiteral("Tabell bygninger")});
-    } else {
-        ui::showAsReadOnly(building);
-    }
+    // The building is the caller's, or the room's chosen with "..." beside "Rom nr:".
+    ui::showAsReadOnly(building);
     form.addShown(building,
                   [](ui::FormWindow& f) {
                       const auto b = f.context()
@@ -617,14 +606,6 @@ QCoro::Task<> FormBygning_FDV_objekt(std::shared_ptr<ui::Context> context)
     desc.table = Tables::Bygning_FDV_objekt;
     desc.rightsName = QStringLiteral("Bygning_FDV_objekt");
     desc.mayOpen = mayDeleteObject;
-    desc.validate = [](ui::FormWindow& form) {
-        if (form.request() == ui::Delete ||
-            !Record::clipText(form.record().text(B_F::BYGNING_NR)).trimmed().isEmpty())
-            return true;
-        platform::messages().ask(QStringLiteral("Bygning nr må være angitt."));
-        form.focusOn(form.control(B_F::BYGNING_NR));
-        return false;
-    };
     desc.build = [parts](ui::FormWindow& form) {
         parts->form = &form;
         buildHeader(form);

@@ -9,6 +9,7 @@
 #include "fdv/core/Conditions.h"
 #include "fdv/core/FdvProcedureIds.h"
 #include "lease/core/LeaseProcedureIds.h"
+#include "platform/PrinterDialogs.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
 #include "property/core/DocumentFiles.h"
@@ -200,7 +201,7 @@ void buildConditionCostTab(ui::FormWindow& form, QWidget* page)
     addButtonRow(form, page, {offer});
     QPointer<ui::FormWindow> self(&form);
     QObject::connect(&form, &ui::FormWindow::refreshed, offer, [offer] {
-        offer->setToolTip(QStringLiteral("Skriver tilbud til ") + shell::glo().PrinterDevice.text());
+        offer->setToolTip(QStringLiteral("Skriver tilbud til ") + platform::currentPrinter());
     });
 }
 
@@ -357,7 +358,7 @@ void buildConditionForm(ui::FormWindow& form)
     confirm->setObjectName(QStringLiteral("bekreftelse"));
     addButtonRow(form, nullptr, {confirm});
     QObject::connect(&form, &ui::FormWindow::refreshed, confirm, [confirm] {
-        confirm->setToolTip(QStringLiteral("Skriver bekreftelse til ") + shell::glo().PrinterDevice.text());
+        confirm->setToolTip(QStringLiteral("Skriver bekreftelse til ") + platform::currentPrinter());
     });
     form.addRegistration();
 }

@@ -96,6 +96,7 @@ void buildCustomerForm(ui::FormWindow& form)
          .localEmail = KUN::LOKAL_EMAIL,
          .email = KUN::EMAIL,
          .mailTip = QStringLiteral("Send e-post til kunde"),
+         .mailAlways = true,
          .giro = KUN::GIRO,
          .giroTip = QStringLiteral("Kundes gironummer"),
          .sendTip = QStringLiteral("Sendt kontaktperson til forbindelse"),

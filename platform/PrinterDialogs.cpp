@@ -1,9 +1,11 @@
 #include "platform/PrinterDialogs.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 
 namespace eira::platform {
 
@@ -19,6 +21,10 @@ public:
         QPrintDialog dialog(&printer, QApplication::activeWindow());
         dialog.setWindowTitle(title);
         dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
+        // The printer is chosen here, nothing printed: the dialog's own button would say "Skriv ut".
+        if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+            if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+                ok->setText(QStringLiteral("OK"));
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         return printer.printerName();
@@ -44,6 +50,27 @@ bool ScriptedPrinterDialogs::setUpPrint(QPrinter& printer)
         printer.setOutputFileName(pdfFile);
     }
     return true;
+}
+
+namespace {
+
+QString& chosenPrinter()
+{
+    static QString name;
+    return name;
+}
+
+} // namespace
+
+QString currentPrinter()
+{
+    const QString& chosen = chosenPrinter();
+    return chosen.isEmpty() ? QPrinterInfo::defaultPrinterName() : chosen;
+}
+
+void setCurrentPrinter(const QString& name)
+{
+    chosenPrinter() = name.trimmed();
 }
 
 PrinterDialogs& printerDialogs()

@@ -25,6 +25,12 @@ public:
 
 PrinterDialogs& printerDialogs();
 
+// The printer the program prints on where nothing names another: the one chosen in the printer setup during
+// this run, else the system's default printer (blank when it has none).
+QString currentPrinter();
+// Chosen in the printer setup; kept until the program ends. A blank name gives the default back.
+void setCurrentPrinter(const QString& name);
+
 using ScopedPrinterDialogs = Installed<PrinterDialogs>::Scope;
 
 // Answers from a script and remembers what was asked; an unscripted choice is cancelled.

@@ -499,6 +499,9 @@ QCoro::Task<> SelectBygninger(std::shared_ptr<ui::Context> context)
                               pictures::buildingArea)
                         .withLower(BYG::UTLEIBART_AREAL_BRUTTO, pictures::buildingArea)};
     desc.alternateRows = QColor(236, 255, 217);
+    // Called to choose, it opens at the building its caller names, or at the next one when none has that
+    // number.
+    desc.openLocated = ui::callersKey(Tables::Bygning, BYG::BYGNING_NR);
     desc.filters = {{[](ui::FilterBar& bar, ui::BrowseWindow&) {
         shell::addOwnershipFilter(bar, QStringLiteral("Eierforhold"));
         shell::addTenantFilter(bar, lease::ids::SelectLeietakere, QStringLiteral("Tabell over leietakere"),

@@ -170,9 +170,11 @@ int ReportPreview::currentPage() const
 bool ReportPreview::print()
 {
     QPrinter printer(QPrinter::HighResolution);
+    // The report list's printer, else the one chosen in the printer setup.
     const QString device = shell::glo().PrinterDevice.text().trimmed();
-    if (!device.isEmpty())
-        printer.setPrinterName(device);
+    const QString name = device.isEmpty() ? platform::currentPrinter() : device;
+    if (!name.isEmpty())
+        printer.setPrinterName(name);
     printer.setCopyCount(std::max(1, int(shell::glo().Kopier)));
     printer.setDocName(layout_->stream().title);
     printer.setFromTo(0, 0);

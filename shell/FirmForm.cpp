@@ -81,7 +81,7 @@ void buildFirmForm(ui::FormWindow& form, const FirmForm& firm)
     text(QStringLiteral("Mobiltelefon:"), firm.mobile);
     text(QStringLiteral("Telefax:"), firm.fax);
     text(firm.localEmailPrompt, firm.localEmail);
-    form.addMailButton(text(QStringLiteral("Email:"), firm.email), firm.email, firm.mailTip);
+    form.addMailButton(text(QStringLiteral("Email:"), firm.email), firm.email, firm.mailTip, firm.mailAlways);
     if (firm.url)
         form.addWebButton(text(QStringLiteral("URL:"), *firm.url), *firm.url, firm.urlTip);
     QLineEdit* giro = text(QStringLiteral("Giro:"), firm.giro);

@@ -43,6 +43,7 @@ struct FirmForm {
     data::FieldRef localEmail;
     data::FieldRef email;
     QString mailTip;
+    bool mailAlways = false; // the mail button enabled with no address too (a message addressed by hand)
     std::optional<data::FieldRef> url = std::nullopt; // with a button that opens it
     QString urlTip = {};
     data::FieldRef giro;

@@ -385,10 +385,14 @@ void InnstillingerWindow::Oppdater_byggkostnader(const QString& mode)
     const property::BuildingCosts costs{g.Felleskostnader, g.Eiers_FDV_kostnad_m2,
                                         g.Eiers_FDV_kostnad_m2_indeks, g.Eiers_FDV_kostnad_m2_dato};
     data::DataLayer& layer = context().data();
-    const std::optional<int> counted = property::countBuildingsToUpdate(layer, m, costs);
+    int buildings = 0;
+    const std::optional<int> counted = property::countBuildingsToUpdate(layer, m, costs, &buildings);
     if (!counted)
         return; // the error manager has told why the buildings could not be read
     const int total = *counted;
+    // A dataset without buildings has nothing to update, and nothing is said.
+    if (buildings == 0)
+        return;
     if (total == 0) {
         platform::messages().ask(QStringLiteral("Alle bygg i datasettet har allerede denne verdien."));
         return;

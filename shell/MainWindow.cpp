@@ -4,6 +4,7 @@
 #include "data/Fields.h"
 #include "fdv/core/FdvProcedureIds.h"
 #include "lease/core/LeaseProcedureIds.h"
+#include "platform/PrinterDialogs.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/core/PathMap.h"
 #include "property/core/PropertyProcedureIds.h"
@@ -29,8 +30,6 @@
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QPlainTextEdit>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -38,6 +37,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace eira::shell {
@@ -117,11 +117,8 @@ MainWindow::~MainWindow()
     delete workspace_;
 }
 
-void MainWindow::placeOnScreen(const QString& saved)
+void MainWindow::placeOnScreen()
 {
-    // Qt brings a place saved on a screen that is gone back onto one that is there.
-    if (!saved.isEmpty() && restoreGeometry(QByteArray::fromBase64(saved.toLatin1())))
-        return;
     const QScreen* screen = this->screen();
     if (!screen)
         return;
@@ -130,16 +127,34 @@ void MainWindow::placeOnScreen(const QString& saved)
     move(room.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
 }
 
+void MainWindow::arrangeIcons()
+{
+    // The windows laid down as icons line up along the bottom of the workspace, left to right and then row
+    // above row, in the order they were opened; the windows that are open stay where they are.
+    const QSize room = workspace_->viewport()->size();
+    int left = 0;
+    int bottom = room.height();
+    int rowHeight = 0;
+    for (QMdiSubWindow* sub : workspace_->subWindowList(QMdiArea::CreationOrder)) {
+        if (!sub->isVisible() || !sub->isMinimized())
+            continue;
+        const QSize icon = sub->size();
+        if (left > 0 && left + icon.width() > room.width()) {
+            left = 0;
+            bottom -= rowHeight;
+            rowHeight = 0;
+        }
+        sub->move(left, bottom - icon.height());
+        left += icon.width();
+        rowHeight = std::max(rowHeight, icon.height());
+    }
+}
+
 QSize MainWindow::firstSize(QSize room)
 {
     // The lease list and the buildings list want about 1,600 pixels; the frame's own edge (not known before
     // it is shown) needs a margin.
     return QSize(1600, 1000).boundedTo(room - QSize(40, 60));
-}
-
-QString MainWindow::geometryText() const
-{
-    return QString::fromLatin1(saveGeometry().toBase64());
 }
 
 QAction* MainWindow::action(const QString& name) const
@@ -172,10 +187,12 @@ void MainWindow::buildMenus()
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     QAction* printSetup = file->addAction(QStringLiteral("P&rint Setup..."));
     printSetup->setStatusTip(QStringLiteral("Setup Printer"));
-    connect(printSetup, &QAction::triggered, this, [this] {
-        QPrinter printer;
-        QPrintDialog dialog(&printer, this);
-        dialog.exec();
+    // The printer chosen here is the one the program prints on for the rest of the run, where nothing names
+    // another; a cancelled dialog leaves the one there was.
+    connect(printSetup, &QAction::triggered, this, [] {
+        if (const std::optional<QString> chosen = platform::printerDialogs().choosePrinter(
+                QStringLiteral("Skriveroppsett"), platform::currentPrinter()))
+            platform::setCurrentPrinter(*chosen);
     });
     actions_.insert(QStringLiteral("Print setup"), printSetup);
     file->addSeparator();
@@ -250,7 +267,7 @@ void MainWindow::buildMenus()
         ->setStatusTip(QStringLiteral("Make all open windows visible"));
     window->addAction(QStringLiteral("&Cascade"), workspace_, &QMdiArea::cascadeSubWindows)
         ->setStatusTip(QStringLiteral("Stack all open windows"));
-    window->addAction(QStringLiteral("&Arrange Icons"), workspace_, &QMdiArea::tileSubWindows)
+    window->addAction(QStringLiteral("&Arrange Icons"), this, &MainWindow::arrangeIcons)
         ->setStatusTip(QStringLiteral("Align all window icons"));
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));

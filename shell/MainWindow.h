@@ -26,12 +26,13 @@ public:
     // Every menu entry and toolbar button that starts a procedure, with its id.
     QList<std::pair<ui::ProcedureId, QAction*>> starts() const { return starts_; }
 
-    // Where the frame stood when the program last ended (geometryText()), or on a first run as large as the
-    // screen allows up to what the widest lists need, in the middle of the screen.
-    void placeOnScreen(const QString& saved);
-    // The frame's size on a first run on a screen whose available area is `room`.
+    // As large as the screen allows up to what the widest lists need, in the middle of the screen, at every
+    // start: the program keeps no place of its windows.
+    void placeOnScreen();
+    // The frame's size on a screen whose available area is `room`.
     static QSize firstSize(QSize room);
-    QString geometryText() const;
+    // "Arrange Icons": the windows laid down as icons lined up along the workspace's bottom edge.
+    void arrangeIcons();
 
     // Title and the invoice button follow the current dataset and settings: asked after the dataset
     // command, and whenever the frame or another of its windows becomes the active one.

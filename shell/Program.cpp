@@ -127,7 +127,7 @@ QCoro::Task<bool> Program::startUp()
     settings_.read(glo());
     platform::TempFiles::instance().setBase(glo().TempPath.text());
     datasetSettings().Les_innstillinger(settingsDirectories(data::DataLayer::currentDataset()), glo());
-    window_->placeOnScreen(settings_.frameGeometry());
+    window_->placeOnScreen();
     window_->show();
     window_->refresh();
     QTimer::singleShot(0, window_.get(), [this] { opened(); });
@@ -169,8 +169,6 @@ void Program::closeStep()
         return;
     closed_ = true;
     if (filesOpen_) {
-        if (window_)
-            settings_.setFrameGeometry(window_->geometryText());
         settings_.write(glo(), data::DataLayer::currentDataset().text(DAT::DATASETT_NAVN));
         datasetSettings().Lagre_innstillinger(settingsDirectories(data::DataLayer::currentDataset()), glo());
         context_->data().relation(Tables::Datasett).close();

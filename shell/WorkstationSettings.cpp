@@ -1,5 +1,6 @@
 #include "shell/WorkstationSettings.h"
 
+#include "platform/PrinterDialogs.h"
 #include "platform/core/FixedText.h"
 #include "platform/core/PathMap.h"
 #include "platform/core/Permissions.h"
@@ -8,7 +9,6 @@
 #include "shell/Settings.h"
 
 #include <QDir>
-#include <QPrinterInfo>
 #include <QStandardPaths>
 
 namespace eira::shell {
@@ -19,8 +19,6 @@ const QString eiravoldingName = QStringLiteral("Eiravolding.ini");
 const QString fakturaName = QStringLiteral("Faktura.ini");
 const QString datasettSection = QStringLiteral("Datasett");
 const QString datasettNavnKey = QStringLiteral("Datasett_navn");
-const QString vinduSection = QStringLiteral("Vindu");
-const QString rammeKey = QStringLiteral("Ramme");
 
 // In the order they are written; the index type is written and never read, as it belongs to the dataset.
 QList<SettingKey> workstationKeys()
@@ -85,7 +83,7 @@ QString WorkstationSettings::defaultDirectory()
 }
 
 WorkstationSettings::WorkstationSettings(const QString& directory)
-    : directory_(directory), currentPrinter_([] { return QPrinterInfo::defaultPrinterName(); })
+    : directory_(directory), currentPrinter_([] { return platform::currentPrinter(); })
 {}
 
 QString WorkstationSettings::eiravoldingIni() const
@@ -119,7 +117,6 @@ void WorkstationSettings::read(Globals& glo)
 
     readKeys(workstationKeys(), *eiravolding_, faktura, glo);
     readPathMap(*eiravolding_, platform::PathMap::workstation());
-    frameGeometry_ = eiravolding_->value(vinduSection, rammeKey, {});
     if (glo.PrinterDevice.isBlank())
         glo.PrinterDevice = currentPrinter_();
     if (glo.TempPath.isBlank())
@@ -151,8 +148,6 @@ bool WorkstationSettings::write(const Globals& glo, const QString& datasetName)
             faktura.reset();
     }
     putKeys(workstationKeys(), eiravolding ? &*eiravolding : nullptr, faktura ? &*faktura : nullptr, glo);
-    if (eiravolding && !frameGeometry_.isEmpty())
-        eiravolding->setValue(vinduSection, rammeKey, frameGeometry_);
 
     const bool eiravoldingSaved = eiravolding && eiravolding->save();
     const bool fakturaSaved = faktura && faktura->save();

@@ -46,11 +46,6 @@ public:
 
     bool hasRead() const { return read_; }
 
-    // The frame's place and size when the program last ended (Qt's own geometry text), blank before the
-    // first end; handed back to write() as the frame stands then.
-    const QString& frameGeometry() const { return frameGeometry_; }
-    void setFrameGeometry(const QString& geometry) { frameGeometry_ = geometry; }
-
     // Where the name of the current printer comes from; the platform's
     // default printer unless a test says otherwise.
     void setCurrentPrinter(std::function<QString()> currentPrinter)
@@ -63,7 +58,6 @@ private:
     std::function<QString()> currentPrinter_;
     std::optional<platform::ProfileFile>
         eiravolding_; // loaded for the dataset name, used once more by read()
-    QString frameGeometry_;
     bool read_ = false;
     bool eiravoldingReadable_ = false;
     bool fakturaReadable_ = false;

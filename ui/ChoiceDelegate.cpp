@@ -40,6 +40,9 @@ int ChoiceDelegate::indexOf(const QVariant& value) const
 QWidget* ChoiceDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
 {
     auto* box = new QComboBox(parent);
+    // A list of ten rows that scrolls, in every style: one that pops the whole list up over the cell
+    // (Fusion, for a box that is not editable) ignores the count unless told so.
+    box->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     box->setMaxVisibleItems(10);
     for (const Choice& c : choices_)
         box->addItem(c.text, c.value);

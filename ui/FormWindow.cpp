@@ -712,9 +712,11 @@ QToolButton* FormWindow::addPathChooser(QLineEdit* entry, data::FieldRef field, 
     return button;
 }
 
-QToolButton* FormWindow::addMailButton(QLineEdit* entry, data::FieldRef field, const QString& tip)
+QToolButton* FormWindow::addMailButton(QLineEdit* entry, data::FieldRef field, const QString& tip,
+                                       bool always)
 {
-    return addAddressButton(entry, field, Icons::get(u"mail"), tip, &platform::mailtoUrl);
+    return addAddressButton(entry, field, Icons::get(u"mail"), tip, &platform::mailtoUrl,
+                            always ? QUrl(QStringLiteral("mailto:")) : QUrl());
 }
 
 QToolButton* FormWindow::addWebButton(QLineEdit* entry, data::FieldRef field, const QString& tip)
@@ -723,22 +725,27 @@ QToolButton* FormWindow::addWebButton(QLineEdit* entry, data::FieldRef field, co
 }
 
 QToolButton* FormWindow::addAddressButton(QLineEdit* entry, data::FieldRef field, const QIcon& icon,
-                                          const QString& tip, QUrl (*address)(const QString&))
+                                          const QString& tip, QUrl (*address)(const QString&),
+                                          const QUrl& whenBlank)
 {
     auto* button = new QToolButton(this);
     button->setIcon(icon);
     button->setToolTip(tip);
     addBeside(entry, button);
     // Showing an address changes nothing, so the button works in every mode.
-    const auto follow = [this, button, field, address] {
-        button->setEnabled(address(record().text(field)).isValid());
-    };
-    connect(this, &FormWindow::refreshed, button, follow);
-    connect(entry, &QLineEdit::editingFinished, button, follow);
-    connect(button, &QToolButton::clicked, this, [this, field, address] {
+    if (!whenBlank.isValid()) {
+        const auto follow = [this, button, field, address] {
+            button->setEnabled(address(record().text(field)).isValid());
+        };
+        connect(this, &FormWindow::refreshed, button, follow);
+        connect(entry, &QLineEdit::editingFinished, button, follow);
+    }
+    connect(button, &QToolButton::clicked, this, [this, field, address, whenBlank] {
         takeOverEntry();
         if (const QUrl url = address(record().text(field)); url.isValid())
             platform::desktop().open(url);
+        else if (whenBlank.isValid())
+            platform::desktop().open(whenBlank);
     });
     return button;
 }

@@ -271,8 +271,11 @@ public:
     LookupControls addLookup(QLineEdit* entry, data::FieldRef field, Lookup lookup);
     // A "..." button that puts a chosen file or folder into a path entry; a cancelled dialog changes nothing.
     QToolButton* addPathChooser(QLineEdit* entry, data::FieldRef field, PathChoice choice);
-    // Buttons that hand the address in a field to the mail program or the web browser.
-    QToolButton* addMailButton(QLineEdit* entry, data::FieldRef field, const QString& tip);
+    // Buttons that hand the address in a field to the mail program or the web browser, enabled while the
+    // field holds one. A mail button `always` enabled gives a new message without a recipient for a blank
+    // field, to be addressed by hand.
+    QToolButton* addMailButton(QLineEdit* entry, data::FieldRef field, const QString& tip,
+                               bool always = false);
     QToolButton* addWebButton(QLineEdit* entry, data::FieldRef field, const QString& tip);
     // The rows "Reg. dato:" and "Reg. ident:" of the record's registration stamp, shown read-only.
     void addRegistration(QWidget* page = nullptr, const QString& datePicture = QStringLiteral("@d6"));
@@ -344,7 +347,8 @@ private:
     void restoreFromHistory();
     void showLookedUpName(QLineEdit* entry, data::FieldRef field, const Lookup& lookup, QLabel* name);
     QToolButton* addAddressButton(QLineEdit* entry, data::FieldRef field, const QIcon& icon,
-                                  const QString& tip, QUrl (*address)(const QString&));
+                                  const QString& tip, QUrl (*address)(const QString&),
+                                  const QUrl& whenBlank = {});
     void setRequestText();
     void stamp();
 

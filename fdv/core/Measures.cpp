@@ -396,15 +396,6 @@ bool primeNewMeasure(data::Record& tiltak, const RegisterFilters& f, const Regis
         row.set(TIT::NUMMER_TILSTAND, dropped->second);
     }
     row.set(TIT::KONTO, f.account);
-    // A measure made while the list is narrowed to a building, a priority or a responsibility is one of the
-    // rows it shows when the form returns, as a new condition is: made without them, it would vanish from
-    // the list it was made in.
-    if (order.buildingFilter && !blankText(f.buildingNumber))
-        row.set(TIT::BYGNING_NR, f.buildingNumber);
-    if (f.priority != 0)
-        row.set(TIT::PRIORITET, f.priority);
-    if (!blankText(f.responsibility))
-        row.set(TIT::FORSLAG_ANSVAR, f.responsibility);
     row.tell(refused);
     return true;
 }

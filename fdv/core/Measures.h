@@ -134,8 +134,8 @@ struct MeasureDeadline {
 int measureWarningIcon(const MeasureDeadline& d, qint32 today, int varselfrist);
 
 // Primes a new measure: the year, the range of the order, the condition a drop named (linked, its data copied
-// by the form), always the account filter's account, and the building, priority and responsibility the list
-// is narrowed to. False (nothing primed) while the year is blank.
+// by the form) and always the account filter's account; the building, priority and responsibility filters
+// narrow the list only. False (nothing primed) while the year is blank.
 bool primeNewMeasure(data::Record& tiltak, const RegisterFilters& f, const RegisterOrder& order,
                      const std::optional<std::pair<QString, qint32>>& dropped,
                      QStringList* refused = nullptr);

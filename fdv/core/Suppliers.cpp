@@ -58,10 +58,6 @@ bool isGiroNumber(const QString& giro)
 lease::SendOutcome sendContactPerson(data::DataLayer& layer, const data::Record& supplier, qint32 today,
                                      const QString& ident, bool mayWrite)
 {
-    if (clipped(supplier, LEV::KONTAKTPERSON).isEmpty()) {
-        platform::messages().ask(QStringLiteral("Leverandøren har ingen kontaktperson å sende!"));
-        return lease::SendOutcome::Declined;
-    }
     static const std::pair<data::FieldRef, data::FieldRef> fields[] = {
         {FRB::NAVN, LEV::KONTAKTPERSON}, {FRB::FIRMA, LEV::NAVN},
         {FRB::ADRESSE, LEV::ADRESSE},    {FRB::POSTNR, LEV::POSTNR},

@@ -39,7 +39,11 @@ RowColour leaseStatusColour(QStringView status)
 
 int leaseTypeIcon(QStringView avtaletype)
 {
-    const QStringView t = avtaletype.trimmed();
+    // The type as it is stored, trailing blanks aside: a leading blank or another letter case makes no
+    // "Innleie", as the list's name and rent columns compare it.
+    QStringView t = avtaletype;
+    while (t.endsWith(u' '))
+        t.chop(1);
     if (t == u"Innleie")
         return 1;
     if (t == u"Utleie Internt")

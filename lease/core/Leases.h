@@ -29,7 +29,7 @@ platform::RowColour leaseStatusColour(QStringView status);
 inline const QStringList kLeaseTypeIcons = {QStringLiteral("~Innleie.ico"), QStringLiteral("~Utleie.ico"),
                                             QStringLiteral("~Utleie_intern.ico")};
 // The icon of a lease's type (L_A:AVTALETYPE) among kLeaseTypeIcons: 1 "Innleie",
-// 3 "Utleie Internt", 2 otherwise.
+// 3 "Utleie Internt", 2 otherwise; the type compared as it is stored (leading blanks and letter case count).
 int leaseTypeIcon(QStringView avtaletype);
 // The same icon as the lease list picks it: 3 for any type that holds "Utleie Internt".
 int leaseListTypeIcon(QStringView avtaletype);

@@ -49,15 +49,19 @@ QString buildingProgressText(BuildingCostMode mode, const QString& buildingNumbe
 }
 
 std::optional<int> countBuildingsToUpdate(data::DataLayer& layer, BuildingCostMode mode,
-                                          const BuildingCosts& costs)
+                                          const BuildingCosts& costs, int* buildings)
 {
     int n = 0;
+    int all = 0;
     if (!eachBuilding(layer.file(Tables::Bygning), [&](const data::Record& b) {
+            ++all;
             if (!holdsCosts(b, mode, costs))
                 ++n;
             return true;
         }))
         return std::nullopt;
+    if (buildings)
+        *buildings = all;
     return n;
 }
 

@@ -36,8 +36,9 @@ using BuildingProgress = std::function<bool(const QString& text, int done, int t
 // buildings the update will change. Buildings that already hold them are not
 // written. None when the buildings could not be read (the
 // error manager has told why): a refused read is no dataset whose buildings all hold the values.
+// `buildings`, when given, gets how many buildings the dataset has.
 std::optional<int> countBuildingsToUpdate(data::DataLayer& layer, BuildingCostMode mode,
-                                          const BuildingCosts& costs);
+                                          const BuildingCosts& costs, int* buildings = nullptr);
 
 // "Oppdaterer felleskostnad for bygning: 0123"
 QString buildingProgressText(BuildingCostMode mode, const QString& buildingNumber);

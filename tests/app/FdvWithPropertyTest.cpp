@@ -4,6 +4,7 @@
 #include "property/BuildingsWindow.h"
 #include "property/core/PropertyProcedureIds.h"
 #include "tests/property/PropertyFixture.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Call.h"
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTest>
 
 // The service agreements and orders as the property windows reach them: the case log's agreement lookup and
 // the buildings list's tabs.
@@ -41,12 +44,29 @@ protected:
         settleUntil([&] { return (w = windowOf<W>(procedure)) != nullptr; });
         return w;
     }
+
+    // The registered form `name` on a stored record, to change it, as its list opens it.
+    ui::FormWindow* openToChange(ui::ProcedureId form, const Record& record, const QString& name);
 };
 
-QCoro::Task<> openLogEntry(std::shared_ptr<ui::Context> context, Record entry)
+QCoro::Task<> changing(std::shared_ptr<ui::Context> context, ui::ProcedureId form, Record record)
 {
-    context->record(Tables::Log) = entry;
-    co_await ui::call(context, property::ids::FormLog, ui::Change);
+    context->record(data::TableRef{record.table().id}) = record;
+    co_await ui::call(context, form, ui::Change);
+}
+
+ui::FormWindow* FdvWithPropertyTest::openToChange(ui::ProcedureId form, const Record& record,
+                                                  const QString& name)
+{
+    const ui::Context::Procedure open = [form, record](std::shared_ptr<ui::Context> c) {
+        return changing(c, form, record);
+    };
+    return openWindow<ui::FormWindow>(open, name);
+}
+
+QString buildingNumber(int n)
+{
+    return QString::number(n).rightJustified(9);
 }
 
 } // namespace
@@ -60,10 +80,7 @@ TEST_F(FdvWithPropertyTest, TheCaseLogChoosesItsServiceAgreementFromTheAgreement
     addRow(Tables::Log, {{LOG::AAR, "2024"}, {LOG::LOG_NR, 1}, {LOG::AVTALE_AAR, "2024"}});
     const Record entry = storedRows(Tables::Log, LOG::LOG_KEY1).front();
     shell::glo().Aar = QStringLiteral("2024");
-    const ui::Context::Procedure open = [entry](std::shared_ptr<ui::Context> c) {
-        return openLogEntry(c, entry);
-    };
-    auto* form = openWindow<ui::FormWindow>(open, "FormLog");
+    auto* form = openToChange(property::ids::FormLog, entry, "FormLog");
     ASSERT_NE(form, nullptr);
     QAbstractButton* pick = test::buttonOf(form, QStringLiteral("Velg serviceavtale"));
     ASSERT_NE(pick, nullptr);
@@ -131,10 +148,7 @@ TEST_F(FdvWithPropertyTest, ALogEntryMarkedHandledByItsMeasureIsSavedWithWhatWas
                             {TIT::FORSLAG_ANSVAR, "Eiers FDV"},
                             {TIT::KORT_BESKRIVELSE, "Tett taket"}});
     const Record entry = storedRows(Tables::Log, LOG::LOG_KEY1).front();
-    const ui::Context::Procedure open = [entry](std::shared_ptr<ui::Context> c) {
-        return openLogEntry(c, entry);
-    };
-    auto* form = openWindow<ui::FormWindow>(open, "FormLog");
+    auto* form = openToChange(property::ids::FormLog, entry, "FormLog");
     ASSERT_NE(form, nullptr);
     pickTab(form, QStringLiteral("Tiltak"));
     ui::BrowseWindow* measures = nullptr;
@@ -200,4 +214,52 @@ TEST_F(FdvWithPropertyTest, AnOrderStoredInTheOrdersWindowShowsInTheOpenBuilding
     EXPECT_EQ(tab->model().rowCount(), 1) << "the order shows in the open window";
     EXPECT_EQ(buildings->master()->currentRecord()->text(BYG::BYGNING_NR), b);
     orders->close();
+}
+
+// The building selection opens at the building its caller names, the rows before it a scroll away: at the
+// agreement's own building from its "...", and at the next building from a number no building has typed
+// into a list's filter.
+TEST_F(FdvWithPropertyTest, TheBuildingSelectionOpensAtTheBuildingItsCallerNames)
+{
+    for (int n = 100; n < 400; n += 2) // three pages of the list and more
+        addRow(Tables::Bygning, {{BYG::BYGNING_NR, buildingNumber(n)}});
+    const QString year = QString::number(QDate::currentDate().year());
+    addRow(Tables::Serviceavtaler,
+           {{SER::AAR, year}, {SER::AVTALE_NR, 1}, {SER::BYGNING_NR, buildingNumber(300)}});
+    const Record agreement = storedRows(Tables::Serviceavtaler, SER::SERVICEAVTALE_KEY).front();
+    auto* form = openToChange(fdv::ids::FormServiceavtale, agreement, "FormServiceavtale");
+    ASSERT_NE(form, nullptr);
+    QAbstractButton* pick = test::buttonOf(form, QStringLiteral("Tabell over bygninger"));
+    ASSERT_NE(pick, nullptr);
+    pick->click();
+    auto* list = waitFor<ui::BrowseWindow>(QStringLiteral("SelectBygninger"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->currentRecord(), nullptr);
+    EXPECT_EQ(list->currentRecord()->text(BYG::BYGNING_NR), buildingNumber(300));
+    QTest::keyClick(list->table(), Qt::Key_Up);
+    ASSERT_NE(list->currentRecord(), nullptr);
+    EXPECT_EQ(list->currentRecord()->text(BYG::BYGNING_NR), buildingNumber(298));
+    list->selectButton()->click();
+    settleUntil([&] { return form->record().text(SER::BYGNING_NR) == buildingNumber(298); }, 2000);
+    EXPECT_EQ(form->record().text(SER::BYGNING_NR), buildingNumber(298));
+    form->cancelButton()->click();
+    test::settle();
+
+    shell::glo().Bygning_nr = QString();
+    auto* orders = openWindow<ui::BrowseWindow>(fdv::BrowPaalegg, QStringLiteral("BrowPaalegg"));
+    ASSERT_NE(orders, nullptr);
+    auto* filter = orders->window()->findChild<QLineEdit*>(QStringLiteral("bygningNr"));
+    ASSERT_NE(filter, nullptr);
+    QApplication::setActiveWindow(orders->window());
+    filter->setFocus();
+    QTest::keyClicks(filter, "251");
+    QTest::keyClick(filter, Qt::Key_Tab);
+    auto* located = waitFor<ui::BrowseWindow>(QStringLiteral("SelectBygninger"));
+    ASSERT_NE(located, nullptr);
+    ASSERT_NE(located->currentRecord(), nullptr);
+    EXPECT_EQ(located->currentRecord()->text(BYG::BYGNING_NR), buildingNumber(252));
+    located->selectButton()->click();
+    settleUntil([&] { return shell::glo().Bygning_nr.text() == buildingNumber(252); }, 2000);
+    EXPECT_EQ(shell::glo().Bygning_nr.text(), buildingNumber(252));
+    orders->window()->close();
 }

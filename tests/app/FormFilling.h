@@ -46,7 +46,7 @@ inline void fillIn(ui::FormWindow* form, int& number)
         auto* entry = qobject_cast<QLineEdit*>(control);
         if (!entry)
             entry = control->findChild<QLineEdit*>();
-        if (!entry)
+        if (!entry || (t.whenBlank && !entry->text().trimmed().isEmpty()))
             continue;
         entry->setFocus();
         entry->selectAll();

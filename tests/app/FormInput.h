@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/Globals.h"
+
 #include <QDate>
 #include <QString>
 
@@ -10,10 +12,11 @@ namespace eira::test {
 // A value the user gives a window before it shows the seeded row (a list's filter) or stores a new
 // record (a form): typed into the entry after the prompt, chosen in its drop list, or the option of that
 // name clicked. "%year" is this year, "%n" a number of four digits of its own for each new record, "%date" a
-// day of its own after today.
+// day of its own after today, "%building" the number of the building the lists share (none when blank).
 struct Typed {
     const char* prompt;
     const char* value;
+    bool whenBlank = false; // typed only into an entry that shows nothing yet (its caller primed none)
 };
 
 // The text a Typed stands for; `number` counts the numbers and days given out, each of its own.
@@ -25,7 +28,8 @@ inline QString typedValue(const Typed& t, int& number)
         .replace(QStringLiteral("%year"), QString::number(QDate::currentDate().year()))
         .replace(QStringLiteral("%date"),
                  QDate::currentDate().addDays(day).toString(QStringLiteral("dd.MM.yy")))
-        .replace(QStringLiteral("%n"), QString::number(own));
+        .replace(QStringLiteral("%n"), QString::number(own))
+        .replace(QStringLiteral("%building"), shell::glo().Bygning_nr.text().left(9).trimmed());
 }
 
 // What the user types into a form that "Ny" opens before its OK stores it. A form the walk meets that is
@@ -51,7 +55,9 @@ inline const std::vector<FormCase>& forms()
         {"FormLeieavtale", {{"Indeks:", "100"}}},
         {"FormLeieObjekt", {{"Bygning nr:", "100"}, {"Del:", "%n"}}},
         {"FormTilstand"},
-        {"FormTiltak", {{"Forslag ansvar:", "Eiers FDV"}}},
+        // The register primes a new measure with no building: made while it is narrowed to one, the
+        // measure names it.
+        {"FormTiltak", {{"Bygning nr:", "%building", true}, {"Forslag ansvar:", "Eiers FDV"}}},
         {"FormDokument"},
         {"FormFDV_objekt"},
         {"FormTegning"},

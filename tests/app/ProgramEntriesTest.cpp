@@ -40,7 +40,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
-#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,7 +53,6 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 
 using namespace eira;
@@ -493,18 +491,15 @@ protected:
         EXPECT_TRUE(settleUntil([&] { return !open || !open->isVisible(); }));
     }
 
-    // File → Print Setup...: the platform's printer dialog, cancelled.
-    static void setUpPrinter(QAction* action)
+    // File → Print Setup...: the platform's printer dialog on the printer the program prints on, cancelled.
+    void setUpPrinter(QAction* action)
     {
-        bool shown = false;
-        QTimer::singleShot(0, [&shown] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                shown = true;
-                dialog->reject();
-            }
-        });
+        printers.asked.clear();
+        printers.printers.clear();
         action->trigger();
-        EXPECT_TRUE(shown) << "no printer dialog";
+        ASSERT_EQ(printers.asked.size(), 1) << "no printer dialog";
+        EXPECT_EQ(printers.asked[0].title, QStringLiteral("Skriveroppsett"));
+        EXPECT_EQ(printers.asked[0].current, platform::currentPrinter());
     }
 
     // "Ny" and "Endre" of one list, each through the list's form: a new record typed and stored, the
@@ -703,6 +698,8 @@ protected:
         QAbstractButton* option = test::buttonOf(control, value);
         if (!entry && !choice && !option)
             entry = control->findChild<QLineEdit*>();
+        if (entry && t.whenBlank && !entry->text().trimmed().isEmpty())
+            return;
         if (entry) {
             entry->setFocus();
             entry->selectAll();

@@ -443,16 +443,34 @@ TEST_F(FdvObjectsTest, TheRegisterFormSetsTheInstallationDate)
 
 namespace {
 
-TEST_F(FdvObjectsTest, ANewObjectWithoutABuildingIsNotStored)
+// "Ny" in the list while no building is chosen starts the object as the list primed it, without a building:
+// the form shows the building and offers no lookup of its own, and stores the object as it stands.
+TEST_F(FdvObjectsTest, ANewObjectWithoutABuildingIsStoredAsTheListPrimedIt)
 {
-    Record blank(data::Catalogue::instance().table(Tables::Bygning_FDV_objekt.id));
-    blank.set(B_F::SERIENUMMER, "PUMPE");
-    ui::FormWindow* form = callForm(fdv::FormBygning_FDV_objekt, "FormBygning_FDV_objekt", ui::Insert, blank);
-    ASSERT_NE(form, nullptr);
-    EXPECT_FALSE(form->control<QLineEdit>(B_F::BYGNING_NR)->isReadOnly());
-    EXPECT_FALSE(form->save(false));
-    EXPECT_EQ(lastAsked(messages), "Bygning nr må være angitt.");
-    EXPECT_TRUE(storedRows(Tables::Bygning_FDV_objekt, B_F::FDV_OBJEKT_KEY1).empty());
+    shell::glo().Bygning_nr = QString();
+    ui::BrowseWindow* list = callList(fdv::ids::BrowFDV_ObjektBygning, "BrowFDV_ObjektBygning");
+    ASSERT_NE(list, nullptr);
+    list->insertButton()->click();
+    ui::FormWindow* form = nullptr;
+    ASSERT_TRUE(settleUntil(
+        [&] { return (form = test::windowOf<ui::FormWindow>("FormBygning_FDV_objekt")) != nullptr; }));
+    auto* building = form->control<QLineEdit>(B_F::BYGNING_NR);
+    ASSERT_NE(building, nullptr);
+    EXPECT_TRUE(building->isReadOnly());
+    for (QToolButton* b : form->findChildren<QToolButton*>())
+        EXPECT_NE(b->toolTip(), "Tabell bygninger");
+    auto* serial = form->control<QLineEdit>(B_F::SERIENUMMER);
+    serial->setFocus();
+    QTest::keyClicks(serial, "PUMPE");
+    QTest::keyClick(serial, Qt::Key_Tab);
+    messages.clear();
+    press(form, "OK");
+    settleUntil([&] { return !form->isVisible(); });
+    EXPECT_EQ(lastAsked(messages), QString());
+    const auto rows = storedRows(Tables::Bygning_FDV_objekt, B_F::FDV_OBJEKT_KEY1);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].text(B_F::BYGNING_NR), QString());
+    EXPECT_EQ(rows[0].text(B_F::SERIENUMMER), "PUMPE");
 }
 
 // The object's two condition grades offer each grade with what it means, and store the grade alone.

@@ -190,6 +190,24 @@ TEST_F(ContactSendTest, ANewContactIsAddedWithABlankFunctionAndTheStamp)
     EXPECT_EQ(rows[0].text(FRB::REG_IDENT), "OLA");
 }
 
+// A supplier without a contact person sends the firm as a contact without a name, as the tenant's and the
+// customer's sends do: a name that no key holds is a new contact each time.
+TEST_F(ContactSendTest, ASupplierWithoutAContactPersonSendsANamelessContact)
+{
+    for (int sent = 1; sent <= 2; ++sent) {
+        boxes.clear();
+        EXPECT_EQ(sendContactPerson(layer, supplier("   "), kToday, "OLA", true),
+                  eira::lease::SendOutcome::Added);
+        ASSERT_EQ(boxes.asked().size(), 1);
+        EXPECT_EQ(boxes.last().text, "Ny forbindelse lagret!");
+        const std::vector<Record> rows = contacts();
+        ASSERT_EQ(rows.size(), size_t(sent));
+        EXPECT_EQ(rows.back().text(FRB::NAVN), "");
+        EXPECT_EQ(rows.back().text(FRB::FIRMA), "Rør AS");
+        EXPECT_EQ(rows.back().text(FRB::REG_IDENT), "OLA");
+    }
+}
+
 TEST_F(ContactSendTest, AnExistingContactIsReplacedOnlyWhenTheUserAgrees)
 {
     const struct {
@@ -227,7 +245,7 @@ TEST_F(ContactSendTest, AnExistingContactIsReplacedOnlyWhenTheUserAgrees)
     }
 }
 
-TEST_F(ContactSendTest, NothingIsWrittenWithoutRightsNorANameAndAFailedWriteIsReported)
+TEST_F(ContactSendTest, NothingIsWrittenWithoutRightsAndAFailedWriteIsReported)
 {
     const struct {
         const char* name;
@@ -238,8 +256,6 @@ TEST_F(ContactSendTest, NothingIsWrittenWithoutRightsNorANameAndAFailedWriteIsRe
     } cases[] = {
         {"Kari Rør", false, false, "Du har ikke skrivetilgang til forbindelsesregisteret!",
          eira::lease::SendOutcome::NotAllowed},
-        {"   ", true, false, "Leverandøren har ingen kontaktperson å sende!",
-         eira::lease::SendOutcome::Declined},
         {"Kari Rør", true, true, "Feil ved lagring av forbindelse!", eira::lease::SendOutcome::Failed},
     };
     for (const auto& c : cases) {

@@ -372,12 +372,17 @@ TEST(RegisterOrdersTest, NewRowsArePrimedFromTheFiltersAndNothingWithoutAYear)
     EXPECT_EQ(m.text(TIT::BYGNING_NR), " 100");
     EXPECT_EQ(m.text(TIT::KONTO).trimmed(), "6000") << "always the account filter's";
     EXPECT_EQ(m.number(TIT::NUMMER_TILSTAND), 0);
-    // Made where the list is narrowed to a building, a priority and a responsibility, it stays in the list.
+    // The building, priority and responsibility filters narrow the list and prime nothing: only the order's
+    // range does (the building of order 2 above).
     f.responsibility = "Eiers FDV";
+    m.set(TIT::KORT_BESKRIVELSE, "forrige");
     ASSERT_TRUE(primeNewMeasure(m, f, measureOrder(0, f), std::nullopt));
-    EXPECT_EQ(m.text(TIT::BYGNING_NR), " 100");
-    EXPECT_EQ(m.number(TIT::PRIORITET), 2);
-    EXPECT_EQ(m.text(TIT::FORSLAG_ANSVAR).trimmed(), "Eiers FDV");
+    EXPECT_EQ(m.text(TIT::AAR), "2024");
+    EXPECT_TRUE(m.text(TIT::BYGNING_NR).trimmed().isEmpty());
+    EXPECT_EQ(m.number(TIT::PRIORITET), 0);
+    EXPECT_TRUE(m.text(TIT::FORSLAG_ANSVAR).trimmed().isEmpty());
+    EXPECT_TRUE(m.text(TIT::KORT_BESKRIVELSE).trimmed().isEmpty()) << "cleared first";
+    EXPECT_EQ(m.text(TIT::KONTO).trimmed(), "6000");
     ASSERT_TRUE(primeNewMeasure(m, f, measureOrder(3, f), std::make_pair(QString("2023"), 41)));
     EXPECT_EQ(m.text(TIT::LEIETAKER_NR).trimmed(), "L7");
     EXPECT_TRUE(m.text(TIT::BYGNING_NR).trimmed().isEmpty());

@@ -355,6 +355,23 @@ TEST_F(CustomersTest, TheFormLooksTheCustomerUpAndWritesToIt)
                                                 "mailto:post@nordbygg.no"}));
 }
 
+// The form's mail button is there for a customer without an address too: it starts a message to be addressed
+// by hand, and one to the address once it is typed.
+TEST_F(CustomersTest, TheFormsMailButtonIsAlwaysEnabled)
+{
+    add(Tables::Kunder, {{KUN::KUNDE_NR, "K5"}, {KUN::NAVN, "Uten post"}});
+    ui::FormWindow* form = changeCustomer("K5");
+    ASSERT_NE(form, nullptr);
+    auto* mail = buttonWithTip<QToolButton>(form, "Send e-post til kunde");
+    ASSERT_NE(mail, nullptr);
+    EXPECT_TRUE(mail->isEnabled());
+    mail->click();
+    typeInto(form->control<QLineEdit>(KUN::EMAIL), "post@uten.no");
+    EXPECT_TRUE(mail->isEnabled());
+    mail->click();
+    EXPECT_EQ(desktop.addresses(), (QStringList{"mailto:", "mailto:post@uten.no"}));
+}
+
 TEST_F(CustomersTest, TheDatasetFormTakesTheCustomerChosenInTheCustomerSelection)
 {
     add(Tables::Kunder, {{KUN::KUNDE_NR, "K1"}, {KUN::NAVN, "Nordbygg"}, {KUN::AVDELING, "Drift"}});

@@ -98,6 +98,16 @@ TEST(LeaseListRulesTest, TypeAndStateIcons)
     EXPECT_EQ(leaseListTypeIcon(u"Utleie Internt kantine"), 3);
     EXPECT_EQ(leaseTypeIcon(u"Utleie Internt kantine"), 2);
     EXPECT_EQ(leaseListTypeIcon(u"Innleie"), 1);
+    // The type as the name and rent columns compare it: as stored, trailing blanks aside.
+    const struct {
+        const char* type;
+        int icon;
+    } stored[] = {{"Innleie   ", 1}, {" Innleie", 2}, {"innleie", 2}, {" Utleie Internt", 3}};
+    for (const auto& c : stored) {
+        const Record a = leaseRow({{L_A::AVTALETYPE, c.type}, {L_A::KAPITALKOSTNAD, 100}});
+        EXPECT_EQ(leaseListTypeIcon(QString::fromUtf8(c.type)), c.icon) << c.type;
+        EXPECT_EQ(leaseListTypeIcon(a.text(L_A::AVTALETYPE)) == 1, leaseListRent(a).in == 100) << c.type;
+    }
     EXPECT_EQ(kLeaseListIcons.size(), 5);
     EXPECT_EQ(kLeaseListIcons[3], QStringLiteral("~FARE2.ICO"));
     EXPECT_EQ(kLeaseListIcons[4], QStringLiteral("~Utropstegn_blue.ico"));

@@ -260,6 +260,27 @@ TEST_F(InnstillingerTest, TheBulkUpdateAsksFirstAndLeavesEveryBuildingsStamp)
     EXPECT_TRUE(window->progressLine()->text().isEmpty());
 }
 
+// With no buildings in the dataset both updates change nothing and say nothing; with buildings that all
+// hold the value already, the user is told there is nothing to change.
+TEST_F(InnstillingerTest, AnUpdateOfNoBuildingsSaysNothing)
+{
+    open(4);
+    data::DataLayer& layer = window->context().data();
+    shell::glo().Felleskostnader = 0;
+    for (QPushButton* button : {window->commonCostButton(), window->ownersCostButton()}) {
+        boxes.clear();
+        button->click();
+        EXPECT_TRUE(boxes.asked().isEmpty()) << boxes.asked().first().text.toStdString();
+        EXPECT_TRUE(window->progressLine()->text().isEmpty());
+    }
+    addBuilding(layer, QStringLiteral("0001"));
+    boxes.clear();
+    window->commonCostButton()->click();
+    ASSERT_EQ(boxes.asked().size(), 1);
+    EXPECT_EQ(boxes.asked().last().text,
+              QStringLiteral("Alle bygg i datasettet har allerede denne verdien."));
+}
+
 } // namespace
 
 // The frame shows what the settings window changed once the work turns back to it: the invoice program

@@ -1,6 +1,9 @@
 #include "shell/MainWindow.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
+#include "platform/PrinterDialogs.h"
+#include "shell/Globals.h"
+#include "shell/WorkstationSettings.h"
 #include "tests/support/EventLoop.h"
 #include "ui/Context.h"
 #include "ui/Icons.h"
@@ -18,13 +21,16 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 
 #include <algorithm>
+#include <optional>
 
 TEST(MainWindowTest, OpensWithItsResourceTitleAndTakesTheDatasetNameOnRefresh)
 {
@@ -58,30 +64,15 @@ TEST(MainWindowTest, TheProgramAndItsSubWindowsShowTheProgramsIcon)
     EXPECT_EQ(image(subs[1]->windowIcon()), image(eira::ui::Icons::program()));
 }
 
-// The first start fills what the screen has room for, whole on it; a later start takes the place the frame
-// was left at, and a saved text that is no place at all is taken as a first start.
-TEST(MainWindowTest, TheFrameOpensWithinTheScreenAndWhereItWasLeft)
+// Every start fills what the screen has room for, whole on it.
+TEST(MainWindowTest, TheFrameOpensWithinTheScreen)
 {
     eira::shell::MainWindow first;
-    first.placeOnScreen({});
+    first.placeOnScreen();
     first.show();
     const QRect room = first.screen()->availableGeometry();
     EXPECT_TRUE(room.contains(first.frameGeometry())) << first.frameGeometry().width();
     EXPECT_GE(first.width(), std::min(1100, room.width() - 40));
-    const QSize firstSize = first.size();
-
-    first.setGeometry(40, 50, 700, 500);
-    eira::test::settle();
-    const QString left = first.geometryText();
-    eira::shell::MainWindow again;
-    again.placeOnScreen(left);
-    again.show();
-    eira::test::settle();
-    EXPECT_EQ(again.size(), QSize(700, 500));
-
-    eira::shell::MainWindow garbled;
-    garbled.placeOnScreen(QStringLiteral("ikke en plass"));
-    EXPECT_EQ(garbled.size(), firstSize);
 }
 
 // A window opens at the size it chose for itself, not at the least its contents need, and lies whole
@@ -264,4 +255,70 @@ TEST(MainWindowTest, TheClipboardCommandsWorkOnTheEntryInFocusOfOneLineOrSeveral
     memo->setFocus();
     edit("&Paste");
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("Vask"));
+}
+
+// "Print Setup" chooses the printer the program prints on for the rest of the run, the one a blank report
+// printer is taken as; a cancelled dialog keeps the one there was.
+TEST(MainWindowTest, PrintSetupChoosesThePrinterTheProgramPrintsOn)
+{
+    eira::platform::ScriptedPrinterDialogs printers;
+    eira::platform::ScopedPrinterDialogs installed{printers};
+    const auto restore = qScopeGuard([] { eira::platform::setCurrentPrinter(QString()); });
+    const QString systems = eira::platform::currentPrinter();
+    eira::shell::MainWindow window;
+    window.show();
+    printers.printers = {QStringLiteral("Kopirom"), std::nullopt};
+    window.action(QStringLiteral("Print setup"))->trigger();
+    ASSERT_EQ(printers.asked.size(), 1);
+    EXPECT_EQ(printers.asked[0].title, QStringLiteral("Skriveroppsett"));
+    EXPECT_EQ(printers.asked[0].current, systems);
+    EXPECT_EQ(eira::platform::currentPrinter(), QStringLiteral("Kopirom"));
+    window.action(QStringLiteral("Print setup"))->trigger();
+    ASSERT_EQ(printers.asked.size(), 2);
+    EXPECT_EQ(printers.asked[1].current, QStringLiteral("Kopirom"));
+    EXPECT_EQ(eira::platform::currentPrinter(), QStringLiteral("Kopirom"));
+
+    QTemporaryDir config;
+    eira::shell::WorkstationSettings settings(config.path());
+    eira::shell::Globals glo;
+    settings.read(glo);
+    EXPECT_EQ(glo.PrinterDevice.text(), QStringLiteral("Kopirom"));
+}
+
+// "Arrange Icons" lines the windows laid down as icons up along the bottom of the workspace, in the order
+// they were opened; an open window stays where it is.
+TEST(MainWindowTest, ArrangeIconsLinesTheIconsUpAtTheBottom)
+{
+    eira::shell::MainWindow window;
+    window.resize(1000, 700);
+    window.show();
+    eira::test::settle();
+    for (const char* title : {"Postadresser", "Kunder", "Medarbeidere"}) {
+        auto* w = new QLabel(QString::fromLatin1(title));
+        w->setWindowTitle(QString::fromLatin1(title));
+        eira::ui::showWindow(w);
+    }
+    eira::test::settle();
+    const QList<QMdiSubWindow*> subs = window.workspace()->subWindowList(QMdiArea::CreationOrder);
+    ASSERT_EQ(subs.size(), 3);
+    subs[0]->showMinimized();
+    subs[2]->showMinimized();
+    eira::test::settle();
+    subs[0]->move(300, 20);
+    subs[2]->move(120, 200);
+    subs[1]->setGeometry(200, 100, 300, 200);
+    eira::test::settle();
+    QAction* arrange = nullptr;
+    for (QAction* menu : window.menuBar()->actions())
+        for (QAction* a : menu->menu() ? menu->menu()->actions() : QList<QAction*>())
+            if (a->text() == QStringLiteral("&Arrange Icons"))
+                arrange = a;
+    ASSERT_NE(arrange, nullptr);
+    arrange->trigger();
+    eira::test::settle();
+    const int bottom = window.workspace()->viewport()->height();
+    EXPECT_EQ(subs[0]->geometry().topLeft(), QPoint(0, bottom - subs[0]->height()));
+    EXPECT_EQ(subs[2]->geometry().topLeft(), QPoint(subs[0]->width(), bottom - subs[2]->height()));
+    EXPECT_EQ(subs[1]->geometry(), QRect(200, 100, 300, 200));
+    EXPECT_TRUE(subs[0]->isMinimized() && subs[2]->isMinimized() && !subs[1]->isMinimized());
 }

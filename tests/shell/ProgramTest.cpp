@@ -172,6 +172,33 @@ TEST_F(ProgramTest, TheCloseStepWritesTheSettingsOnceAndTheNextRunFindsTheDatase
     EXPECT_EQ(steps, QStringList{"Login"});
 }
 
+// The program keeps no place of its frame: where the user left it is not written to the settings, and the
+// next run opens the frame as the first did.
+TEST_F(ProgramTest, TheFramesPlaceIsNotKept)
+{
+    datasetsToGive = {dataset.invoiceDir()};
+    QSize opened;
+    {
+        shell::Program program({"eiravolding"}, settings());
+        ASSERT_TRUE(start(program));
+        opened = program.window()->size();
+        program.window()->setGeometry(40, 50, 300, 200);
+        settle();
+        program.window()->close();
+        settle();
+    }
+    QFile ini(workstationDir() + "/Eiravolding.ini");
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(ini.readAll());
+    EXPECT_FALSE(written.contains("[Vindu]")) << written.toStdString();
+    ini.close();
+    steps.clear();
+    shell::Program second({"eiravolding"}, settings());
+    ASSERT_TRUE(start(second));
+    EXPECT_EQ(steps, QStringList{"Login"}) << "the dataset was kept";
+    EXPECT_EQ(second.window()->size(), opened);
+}
+
 TEST_F(ProgramTest, RegisterCommandsStartContextsOnTheDatasetCurrentAtThatMoment)
 {
     datasetsToGive = {dataset.invoiceDir()};

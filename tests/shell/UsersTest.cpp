@@ -11,6 +11,7 @@
 #include "ui/BrowseWindow.h"
 #include "ui/FormWindow.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -224,6 +225,17 @@ TEST_F(UsersTest, RightsRowsAreChosenFromDropDownsInTheList)
     auto* object = qobject_cast<QComboBox*>(QApplication::focusWidget());
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->count(), shell::choiceLists().rightsObjects.size());
+    // The drop list shows ten of the names and scrolls to the others.
+    object->showPopup();
+    ASSERT_TRUE(test::settleUntil([&] { return object->view()->isVisible(); }));
+    QAbstractItemView* names = object->view();
+    int shown = 0;
+    for (int r = 0; r < object->count(); ++r)
+        if (names->viewport()->rect().contains(names->visualRect(names->model()->index(r, 0))))
+            ++shown;
+    EXPECT_EQ(shown, 10);
+    object->hidePopup();
+    test::settle();
     object->setCurrentIndex(object->findText("Tiltak"));
     QTest::keyClick(object, Qt::Key_Tab);
     test::settle();

@@ -177,23 +177,24 @@ TEST_F(WorkstationSettingsTest, AWriteThenAReadGivesEveryValueBack)
     EXPECT_TRUE(boxes_.asked().isEmpty());
 }
 
-// The frame's place comes back on the next start; a run that never had a frame (or a first run) writes no
-// section for it.
-TEST_F(WorkstationSettingsTest, TheFramesPlaceIsKeptBetweenRuns)
+// The program's windows keep no place in the settings: a write adds no section for one, and a section an
+// earlier version wrote stays as the file has it, as every key the program does not know.
+TEST_F(WorkstationSettingsTest, NoWindowsPlaceIsKept)
 {
     WorkstationSettings first = settings();
     Globals glo;
     first.read(glo);
-    EXPECT_TRUE(first.frameGeometry().isEmpty());
     ASSERT_TRUE(first.write(glo, QStringLiteral("Datasett nr 1")));
-    EXPECT_FALSE(
-        QString::fromUtf8(readFile(QStringLiteral("Eiravolding.ini"))).contains(QStringLiteral("[Vindu]")));
+    const QString written = QString::fromUtf8(readFile(QStringLiteral("Eiravolding.ini")));
+    EXPECT_FALSE(written.contains(QStringLiteral("[Vindu]"))) << written.toStdString();
 
-    first.setFrameGeometry(QStringLiteral("AdnQywADAAAAAAAy"));
-    ASSERT_TRUE(first.write(glo, QStringLiteral("Datasett nr 1")));
+    writeFile(QStringLiteral("Eiravolding.ini"),
+              (written + QStringLiteral("[Vindu]\nRamme=AdnQywAD\n")).toUtf8());
     WorkstationSettings second = settings();
     second.read(glo);
-    EXPECT_EQ(second.frameGeometry(), QStringLiteral("AdnQywADAAAAAAAy"));
+    ASSERT_TRUE(second.write(glo, QStringLiteral("Datasett nr 1")));
+    EXPECT_TRUE(QString::fromUtf8(readFile(QStringLiteral("Eiravolding.ini")))
+                    .endsWith(QStringLiteral("[Vindu]\nRamme=AdnQywAD\n")));
 }
 
 struct ReadCase {
