@@ -27,6 +27,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -464,8 +465,9 @@ TEST_F(FdvObjectsTest, ANewObjectWithoutABuildingIsStoredAsTheListPrimedIt)
     QTest::keyClicks(serial, "PUMPE");
     QTest::keyClick(serial, Qt::Key_Tab);
     messages.clear();
+    const QPointer<ui::FormWindow> alive(form);
     press(form, "OK");
-    settleUntil([&] { return !form->isVisible(); });
+    settleUntil([&] { return !alive || !alive->isVisible(); });
     EXPECT_EQ(lastAsked(messages), QString());
     const auto rows = storedRows(Tables::Bygning_FDV_objekt, B_F::FDV_OBJEKT_KEY1);
     ASSERT_EQ(rows.size(), 1u);
