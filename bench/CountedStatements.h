@@ -3,8 +3,11 @@
 // The statements a connection runs while a step is counted (a context's, a yardstick's own, or those a
 // window opens), each printed with EIRA_BENCH_TRACE set: a step's yardstick is held to the reads the
 // program makes.
+#include "bench/Measured.h"
 #include "data/DataLayer.h"
 #include "data/StorageAccess.h"
+
+#include <benchmark/benchmark.h>
 
 #include <QtGlobal>
 
@@ -95,5 +98,18 @@ private:
     bool counting_ = false;
     int counted_ = 0;
 };
+
+// The benchmark's loop over a step with nothing to set up between its runs: the statements counted are
+// those of its last run.
+template <class Step> void countedSteps(benchmark::State& state, CountedStatements& statements, Step&& step)
+{
+    int counted = 0;
+    for (auto _ : state) {
+        statements.start();
+        measured(step);
+        counted = statements.stop();
+    }
+    state.counters["statements"] = counted;
+}
 
 } // namespace eira::bench

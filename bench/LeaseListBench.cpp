@@ -780,11 +780,11 @@ void pageRead(PlainLeaseList& list, sqlite3_stmt* page, sqlite3_stmt* sums, Show
 
 // The list read again with a filter: its first page, its totals, and the first lease's tabs.
 void plainListed(benchmark::State& state, const Shown& program, const QString& where,
-                 const std::function<void(sqlite3_stmt*)>& bind)
+                 const std::function<void(sqlite3_stmt*)>& bind, bool up = true)
 {
     Db db(dataset().database());
     PlainLeaseList list(db);
-    const bench::PlainStatement page(list.page(where)), sums(list.totals(where));
+    const bench::PlainStatement page(list.page(where, up)), sums(list.totals(where));
     for (sqlite3_stmt* st : {+page, +sums})
         bind(st);
     Shown plain;
@@ -792,13 +792,7 @@ void plainListed(benchmark::State& state, const Shown& program, const QString& w
     if (!sameAsProgram(state, plain, program))
         return;
     bench::CountedStatements statements(db.handle());
-    int counted = 0;
-    for (auto _ : state) {
-        statements.start();
-        bench::measured([&] { pageRead(list, page, sums); });
-        counted = statements.stop();
-    }
-    state.counters["statements"] = counted;
+    bench::countedSteps(state, statements, [&] { pageRead(list, page, sums); });
 }
 
 void PlainEveryLease(benchmark::State& state)
@@ -876,13 +870,7 @@ void PlainAWordInTheTenantsAddresses(benchmark::State& state)
     if (!sameAsProgram(state, plain, program))
         return;
     bench::CountedStatements statements(db.handle());
-    int counted = 0;
-    for (auto _ : state) {
-        statements.start();
-        bench::measured([&] { step(nullptr); });
-        counted = statements.stop();
-    }
-    state.counters["statements"] = counted;
+    bench::countedSteps(state, statements, [&] { step(nullptr); });
 }
 BENCHMARK(PlainAWordInTheTenantsAddresses)->Unit(benchmark::kMillisecond);
 
@@ -902,13 +890,7 @@ void PlainTotalsOfTheActiveLeases(benchmark::State& state)
         return;
     }
     bench::CountedStatements statements(db.handle());
-    int counted = 0;
-    for (auto _ : state) {
-        statements.start();
-        bench::measured([&] { Db::copyRows(sums); });
-        counted = statements.stop();
-    }
-    state.counters["statements"] = counted;
+    bench::countedSteps(state, statements, [&] { Db::copyRows(sums); });
     state.SetLabel(plain.toStdString());
 }
 BENCHMARK(PlainTotalsOfTheActiveLeases)->Unit(benchmark::kMillisecond);
@@ -1556,13 +1538,7 @@ void plainComingBack(benchmark::State& state, int column)
     if (!sameAsProgram(state, plain, program))
         return;
     bench::CountedStatements statements(p.db.handle());
-    int counted = 0;
-    for (auto _ : state) {
-        statements.start();
-        bench::measured([&] { step(PlainLeaseList::Follow::CameBack, nullptr); });
-        counted = statements.stop();
-    }
-    state.counters["statements"] = counted;
+    bench::countedSteps(state, statements, [&] { step(PlainLeaseList::Follow::CameBack, nullptr); });
 }
 
 void PlainComingBackKeyOrder(benchmark::State& state)
@@ -1624,23 +1600,8 @@ BENCHMARK(HeadingClickKeyOrder)->Unit(benchmark::kMillisecond);
 // The yardstick's click: the first page down the key, the totals, and the first lease's tabs.
 void PlainHeadingClickKeyOrder(benchmark::State& state)
 {
-    const Shown program = headingClicked(nullptr);
-    Db db(dataset().database());
-    PlainLeaseList list(db);
-    const bench::PlainStatement page(list.page(QStringLiteral("1"), false)),
-        sums(list.totals(QStringLiteral("1")));
-    Shown plain;
-    pageRead(list, page, sums, &plain);
-    if (!sameAsProgram(state, plain, program))
-        return;
-    bench::CountedStatements statements(db.handle());
-    int counted = 0;
-    for (auto _ : state) {
-        statements.start();
-        bench::measured([&] { pageRead(list, page, sums); });
-        counted = statements.stop();
-    }
-    state.counters["statements"] = counted;
+    plainListed(
+        state, headingClicked(nullptr), QStringLiteral("1"), [](sqlite3_stmt*) {}, false);
 }
 BENCHMARK(PlainHeadingClickKeyOrder)->Unit(benchmark::kMillisecond);
 

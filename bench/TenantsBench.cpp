@@ -761,13 +761,7 @@ void PlainLeasesOfABigTenant(benchmark::State& state)
     if (!sameAsProgram(state, plain, program))
         return;
     bench::CountedStatements statements(db.handle());
-    int counted = 0;
-    for (auto _ : state) {
-        statements.start();
-        bench::measured([&] { read(nullptr); });
-        counted = statements.stop();
-    }
-    state.counters["statements"] = counted;
+    bench::countedSteps(state, statements, [&] { read(nullptr); });
     state.SetLabel(plain.totals.toStdString());
 }
 BENCHMARK(PlainLeasesOfABigTenant)->Unit(benchmark::kMillisecond);
@@ -877,13 +871,7 @@ void PlainSelectActiveLeasesOfATypeByAWord(benchmark::State& state, const char* 
         return;
     }
     bench::CountedStatements statements(db.handle());
-    int counted = 0;
-    for (auto _ : state) {
-        statements.start();
-        bench::measured([&] { shown(nullptr); });
-        counted = statements.stop();
-    }
-    state.counters["statements"] = counted;
+    bench::countedSteps(state, statements, [&] { shown(nullptr); });
     state.SetLabel(totals.toStdString());
 }
 BENCHMARK_CAPTURE(PlainSelectActiveLeasesOfATypeByAWord, word, kWord)->Unit(benchmark::kMillisecond);

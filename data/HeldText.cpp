@@ -109,14 +109,7 @@ bool holdsListText(const Record& record, const QString& text)
     const QString wanted = Record::clipText(text).toUpper();
     if (wanted.isEmpty())
         return true;
-    if (containsIsListText(record.table()))
-        return record.textImage().toUpper().contains(wanted);
-    Record fields = record;
-    const TableDef& table = record.table();
-    for (size_t f = 0; f < table.fields.size(); ++f)
-        if (table.fields[f].type == FieldType::Memo)
-            fields.set(FieldRef{table.id, int(f)}, QString());
-    return fields.textImage().toUpper().contains(wanted);
+    return record.textImage(false).toUpper().contains(wanted);
 }
 
 bool containsIsListText(const TableDef& table)

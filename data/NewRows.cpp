@@ -19,11 +19,6 @@ namespace eira::data {
 
 namespace {
 
-bool blank(const QVariant& v)
-{
-    return v.typeId() == QMetaType::QString ? v.toString().trimmed().isEmpty() : v.toDouble() == 0;
-}
-
 // The users: a row names the case handler who made it or answers for it by ident, which is who, not what the
 // row is made under; and the ident of whoever works is handed to every new row, whether or not it is kept as
 // a user of the dataset.
@@ -42,7 +37,7 @@ void NewRows::applyDefaults(bool keepGiven)
     for (const DefaultDef& d : file_.table().defaults) {
         // A value the caller gave (a dropped or copied row's) stands; a default fills only what is blank.
         const FieldRef field{file_.table().id, d.field};
-        if (keepGiven && !blank(buffer.value(field)))
+        if (keepGiven && !Record::blankValue(buffer.value(field)))
             continue;
         buffer.set(field, d.value);
     }
@@ -58,11 +53,7 @@ Result NewRows::prime(bool keepBuffer)
     applyDefaults(keepBuffer);
     if (!file_.table().hasAutoNumber())
         return Result::Ok;
-    // No row is drawn under a parent that is gone already.
-    const Result r = drawAndAdd(false);
-    if (r == Result::Ok)
-        keepDrawn();
-    return r;
+    return drawAndKeep();
 }
 
 Result NewRows::primeKeepingNumber()
@@ -73,10 +64,7 @@ Result NewRows::primeKeepingNumber()
     applyDefaults(true);
     if (!file_.table().hasAutoNumber() || holdsNumber())
         return Result::Ok;
-    const Result r = drawAndAdd(false);
-    if (r == Result::Ok)
-        keepDrawn();
-    return r;
+    return drawAndKeep();
 }
 
 bool NewRows::holdsNumber() const
@@ -85,7 +73,7 @@ bool NewRows::holdsNumber() const
     for (const KeyDef& key : file_.table().keys) {
         if (key.autoComponent <= 0)
             continue;
-        return !blank(
+        return !Record::blankValue(
             buffer.value(FieldRef{file_.table().id, key.components[size_t(key.autoComponent - 1)]}));
     }
     return false;
@@ -198,10 +186,15 @@ Result NewRows::drawAndAdd(bool quiet)
     }
 }
 
-void NewRows::keepDrawn()
+Result NewRows::drawAndKeep()
 {
+    // No row is drawn under a parent that is gone already.
+    const Result r = drawAndAdd(false);
+    if (r != Result::Ok)
+        return r;
     const Record& buffer = file_.record();
     drawn_[buffer.position] = Drawn{buffer.version, file_.follow(buffer)};
+    return r;
 }
 
 void NewRows::forget(qint64 position)
@@ -333,7 +326,7 @@ void NewRows::noteParent(Record& made, const Record& row) const
             continue;
         MadeUnder under{e.relation, row.position, row.version, parentLinks(e.relation, row)};
         // A cascade never follows blank links: they name no row to be made under.
-        if (std::all_of(under.values.begin(), under.values.end(), blank))
+        if (std::all_of(under.values.begin(), under.values.end(), Record::blankValue))
             continue;
         std::erase_if(made.madeUnder, [&](const MadeUnder& m) { return m.relation == e.relation; });
         made.madeUnder.push_back(std::move(under));
@@ -367,7 +360,7 @@ bool NewRows::parentsStored(const Record& record, bool quiet)
         // Named as the user knows it: the register and the links it showed.
         QStringList shown;
         for (const QVariant& v : under.values)
-            if (!blank(v))
+            if (!Record::blankValue(v))
                 shown << v.toString().trimmed();
         const QString subject = cat.table(rel.parent).label + QLatin1Char(' ') + shown.join(QLatin1Char('/'));
         file_.fail(FileProblem{same ? FileError::ParentChanged : FileError::ParentDeleted, subject, {}, {}},

@@ -45,9 +45,10 @@ public:
 
 private:
     Result drawAndAdd(bool quiet);
+    // Draws the buffer's number as priming does, and keeps its row as drawn.
+    Result drawAndKeep();
     bool drawNumber(int key, Record& record);
     void applyDefaults(bool keepGiven);
-    void keepDrawn();
     void forget(qint64 position);
     // The link values of a relation as the child record holds them, in its link fields' storage slots.
     QVariantList childLinks(int relation, const Record& child) const;

@@ -293,6 +293,11 @@ QString Record::clipText(const QString& s)
     return end == s.size() ? s : s.left(end);
 }
 
+bool Record::blankValue(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QString ? v.toString().trimmed().isEmpty() : v.toDouble() == 0;
+}
+
 QString Record::fieldName(const TableDef& table, int field)
 {
     return table.prefix + QLatin1Char(':') + table.fields[size_t(field)].name;
@@ -598,11 +603,11 @@ bool Record::keyIsBlank(const KeyDef& key) const
     return true;
 }
 
-QString Record::textImage() const
+QString Record::textImage(bool memos) const
 {
     QString image;
     for (const FieldDef& f : table_->fields) {
-        if (f.isGroup() || f.type == FieldType::Picture)
+        if (f.isGroup() || f.type == FieldType::Picture || (!memos && f.type == FieldType::Memo))
             continue;
         for (int e = 0; e < f.dim; ++e) {
             if (f.isText())

@@ -100,8 +100,9 @@ public:
     // as it is written; no part of its values, and gone with them when it is cleared.
     std::vector<MadeUnder> madeUnder;
 
-    // The text image used by free-text filters: text fields padded, in layout order.
-    QString textImage() const;
+    // The text image used by free-text filters: text fields padded, in layout order; the memos too unless
+    // left out.
+    QString textImage(bool memos = true) const;
 
     bool operator==(const Record& other) const;
 
@@ -111,6 +112,8 @@ public:
     // A value as read from storage, where a DECIMAL is kept as a whole number of its units.
     static QVariant fromStorage(const FieldDef& field, const QVariant& v);
     static QString clipText(const QString& s);
+    // Whether a value as a field holds it names nothing: a text of blanks, or zero.
+    static bool blankValue(const QVariant& v);
     // What messages call a field: "BYG:BRUTTO_NETTO".
     static QString fieldName(const TableDef& table, int field);
 

@@ -362,8 +362,7 @@ bool RelationManager::linksBlank(int relation, const Record& parent) const
 {
     const RelationDef& rel = layer_.catalogue().relation(relation);
     for (const LinkPair& link : rel.links) {
-        const QVariant v = parent.value(link.parentField);
-        if (v.typeId() == QMetaType::QString ? !v.toString().trimmed().isEmpty() : v.toDouble() != 0.0)
+        if (!Record::blankValue(parent.value(link.parentField)))
             return false;
     }
     return true;

@@ -922,9 +922,7 @@ std::function<std::optional<data::Record>(Context&)> callersRecord(data::TableRe
         QVariantList values;
         for (const data::FieldRef& f : fields)
             values.push_back(caller.value(f));
-        const QVariant& last = values.back();
-        if (last.metaType().id() == QMetaType::QString ? last.toString().trimmed().isEmpty()
-                                                       : last.toDouble() == 0)
+        if (data::Record::blankValue(values.back()))
             return std::nullopt;
         return context.data().file(table).find(key, values);
     };

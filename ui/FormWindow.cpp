@@ -786,10 +786,7 @@ private:
 
 bool allBlank(const QVariantList& values)
 {
-    return std::all_of(values.begin(), values.end(), [](const QVariant& v) {
-        return !v.isValid() ||
-               (v.typeId() == QMetaType::QString ? v.toString().trimmed().isEmpty() : v.toDouble() == 0);
-    });
+    return std::all_of(values.begin(), values.end(), &data::Record::blankValue);
 }
 
 } // namespace

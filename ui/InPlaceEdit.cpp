@@ -133,8 +133,7 @@ int InPlaceEdit::missingValue(const data::Record& row) const
         if (!column.required)
             continue;
         const QVariant value = row.value(column.field);
-        if (value.metaType().id() == QMetaType::QString ? value.toString().trimmed().isEmpty()
-                                                        : value.toDouble() == 0)
+        if (data::Record::blankValue(value))
             return int(c);
     }
     return -1;
