@@ -231,6 +231,14 @@ bool DataLayer::endRun(bool keep)
     }
 }
 
+void DataLayer::beforeWrite(const TableDef& table, WriteKind kind)
+{
+    if (storage_ && storage_->isOpen())
+        storage_->beforeWrite();
+    if (writeHook_)
+        writeHook_(table, kind);
+}
+
 bool DataLayer::firstReadOnlyNotice(const QString& directory)
 {
     const QString key = QDir::cleanPath(directory);

@@ -108,11 +108,7 @@ public:
     using WriteHook = std::function<void(const TableDef&, WriteKind)>;
     void setWriteHook(WriteHook hook) { writeHook_ = std::move(hook); }
     bool hasWriteHook() const { return bool(writeHook_); }
-    void beforeWrite(const TableDef& table, WriteKind kind)
-    {
-        if (writeHook_)
-            writeHook_(table, kind);
-    }
+    void beforeWrite(const TableDef& table, WriteKind kind);
 
     // The dataset table's record and file name are one for the whole process.
     static Record& currentDataset();

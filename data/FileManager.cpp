@@ -3,6 +3,7 @@
 #include "data/DataLayer.h"
 #include "data/ErrorManager.h"
 #include "data/KeptChanges.h"
+#include "data/KeptOrder.h"
 #include "data/RelationManager.h"
 #include "data/RowVersion.h"
 #include "data/Storage.h"
@@ -438,6 +439,7 @@ Result FileManager::writeUpdate(Record& record, bool quiet)
         return r;
     try {
         layer_.beforeWrite(table_, WriteKind::Update);
+        const qint64 next = nextRowVersion(record.version, drawVersionStep());
         if (record.knowsStored(resolved_.source)) {
             // The row holds what was read from it but for the slots assigned since: only those are written,
             // so that the engine leaves the other columns and their indexes alone.
@@ -449,7 +451,7 @@ Result FileManager::writeUpdate(Record& record, bool quiet)
                     if (record.wasAssigned(size_t(i)))
                         sets += TableSql::quote(s->columnNames()[i]) + QStringLiteral(" = ?, ");
                 resolved_.partialUpdate = &layer_.storage().prepare(
-                    QStringLiteral("UPDATE %1 SET %2_ver = _ver + 1 WHERE _rid = ? AND _ver = ?")
+                    QStringLiteral("UPDATE %1 SET %2_ver = ? WHERE _rid = ? AND _ver = ?")
                         .arg(s->qualified(), sets));
                 resolved_.partialSlots = record.assigned_;
             }
@@ -459,6 +461,7 @@ Result FileManager::writeUpdate(Record& record, bool quiet)
             for (int i = 0; i < record.slotCount(); ++i)
                 if (record.wasAssigned(size_t(i)))
                     bindSlot(st, at++, record.slots_[size_t(i)], row);
+            st.bind(at++, next);
             st.bind(at++, record.position);
             st.bind(at, record.version);
             st.execute();
@@ -471,14 +474,15 @@ Result FileManager::writeUpdate(Record& record, bool quiet)
             sqlite::Statement& st = layer_.storage().prepare(s->updateSql());
             for (int i = 0; i < record.slotCount(); ++i)
                 st.bind(i + 1, record.slot(i));
-            st.bind(record.slotCount() + 1, record.position);
-            st.bind(record.slotCount() + 2, record.version);
+            st.bind(record.slotCount() + 1, next);
+            st.bind(record.slotCount() + 2, record.position);
+            st.bind(record.slotCount() + 3, record.version);
             st.execute();
         }
         if (layer_.storage().connection().changes() == 0)
             return failAsOthers(record, quiet);
-        layer_.storage().wrote(s, record.position, record.version);
-        ++record.version;
+        layer_.storage().wrote(s, record.position, record.version, next);
+        record.version = next;
         record.matchesStored(resolved_.source);
         return Result::Ok;
     } catch (const sqlite::SqliteError& e) {
@@ -498,9 +502,11 @@ Result FileManager::writeSlots(Record& record, const std::vector<int>& slotList,
         return r;
     try {
         layer_.beforeWrite(table_, WriteKind::Update);
+        const qint64 next = nextRowVersion(record.version, drawVersionStep());
         int at = 1;
         for (int slot : slotList)
             update.bind(at++, record.slot(slot));
+        update.bind(at++, next);
         update.bind(at++, record.position);
         update.bind(at, record.version);
         update.execute();
@@ -511,8 +517,8 @@ Result FileManager::writeSlots(Record& record, const std::vector<int>& slotList,
             return fail(FileProblem{same ? FileError::ChangedByOther : FileError::DeletedByOther, {}, {}, {}},
                         true);
         }
-        layer_.storage().wrote(s, record.position, record.version);
-        ++record.version;
+        layer_.storage().wrote(s, record.position, record.version, next);
+        record.version = next;
         return Result::Ok;
     } catch (const sqlite::SqliteError& e) {
         // A duplicated key is named from the whole row as it would have been written.
@@ -573,7 +579,8 @@ Result FileManager::failWrite(const sqlite::SqliteError& e, FileError kind, cons
                                 e.message()},
                     quiet);
     }
-    return fail(FileProblem{kind, {}, ErrorManager::reason(e.code()), e.message(), e.code()}, quiet);
+    return fail(FileProblem{kind, {}, writeFailureReason(e.code(), e.message()), e.message(), e.code()},
+                quiet);
 }
 
 int FileManager::duplicatedKey(const Record& record)
@@ -1518,10 +1525,12 @@ Result FileManager::change(const RowSet& rows, const std::vector<Change>& change
             where << held << fit;
         }
         layer_.beforeWrite(table_, WriteKind::Update);
-        sqlite::Statement& update = layer_.storage().prepare(
-            QStringLiteral("UPDATE %1 SET %2, _ver = _ver + 1%3")
-                .arg(s->qualified(), sets.join(QStringLiteral(", ")), whereClause(where)));
-        update.bindAll(setBinds + binds + testBinds + fitBinds);
+        sqlite::Statement& update =
+            layer_.storage().prepare(QStringLiteral("UPDATE %1 SET %2, _ver = %3%4")
+                                         .arg(s->qualified(), sets.join(QStringLiteral(", ")),
+                                              nextRowVersionSql(), whereClause(where)));
+        const qint64 step = drawVersionStep();
+        update.bindAll(setBinds + QVariantList{step, step} + binds + testBinds + fitBinds);
         update.execute();
         outcome.changed = layer_.storage().connection().changes();
         write.commit();
@@ -1530,9 +1539,12 @@ Result FileManager::change(const RowSet& rows, const std::vector<Change>& change
         outcome = {};
         if (isUniqueViolation(e))
             return fail(FileProblem{FileError::DuplicateKey, {}, {}, e.message()}, quiet);
-        return fail(
-            FileProblem{FileError::UpdateFailed, {}, ErrorManager::reason(e.code()), e.message(), e.code()},
-            quiet);
+        return fail(FileProblem{FileError::UpdateFailed,
+                                {},
+                                writeFailureReason(e.code(), e.message()),
+                                e.message(),
+                                e.code()},
+                    quiet);
     } catch (const std::exception& e) {
         outcome = {};
         return fail(FileProblem{FileError::UpdateFailed, {}, QString::fromUtf8(e.what()), {}}, quiet);
@@ -1761,17 +1773,20 @@ void FileManager::unfollow(quint64 follow)
 
 bool FileManager::catchUp(quint64 follow, Record& record, Record& asRead)
 {
-    // A record older than `asRead` (a copy put back into the buffer) would take its old values for typed
-    // ones.
-    if (follow == 0 || record.position == 0 || record.position != asRead.position ||
-        record.version < asRead.version)
+    if (follow == 0 || record.position == 0 || record.position != asRead.position)
         return false;
-    const std::optional<qint64> own = layer_.storage().ownVersion(follow);
-    if (!own || *own <= record.version)
+    const std::vector<qint64>* own = layer_.storage().ownVersions(follow);
+    if (!own)
+        return false;
+    // A record older than `asRead` (a copy put back into the buffer) would take its old values for typed
+    // ones; one at the last own version has nothing to take up.
+    const auto held = std::find(own->begin(), own->end(), record.version);
+    if (held == own->end() || std::find(own->begin(), held + 1, asRead.version) == held + 1 ||
+        record.version == own->back())
         return false;
     Record stored(table_);
     // A row changed by another station after this context's own change is no row to go on from.
-    if (!readPosition(record.position, stored) || stored.version != *own)
+    if (!readPosition(record.position, stored) || stored.version != own->back())
         return false;
     Record merged = stored;
     for (int i = 0; i < record.slotCount(); ++i)

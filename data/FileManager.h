@@ -259,7 +259,7 @@ private:
                                 int expected = 1) const;
 
     // Writes only the named slots into the record's row, by its position and version, quietly: the
-    // statement binds their values, then the position and the version.
+    // statement binds their values, then the row's new version, the position and the version read.
     Result writeSlots(Record& record, const std::vector<int>& slotList, sqlite::Statement& update);
     Result doInsert(bool quiet);
     Result doUpdate(bool quiet);

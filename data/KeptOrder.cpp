@@ -1,5 +1,6 @@
 #include "data/KeptOrder.h"
 #include "data/DataLayer.h"
+#include "data/ErrorManager.h"
 #include "data/FileManager.h"
 #include "data/Storage.h"
 #include "data/TableSql.h"
@@ -8,11 +9,13 @@
 #include "data/sqlite/Statement.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace eira::data {
 
@@ -307,6 +310,95 @@ bool Storage::keepOrder(const QString& schema, bool readOnly, const KeptOrderSql
         return false;
     }
     return true;
+}
+
+void Storage::keepOrdersWritable()
+{
+    if (!connection_ || (depth_ > 0 && keptOrdersEpoch_ == epoch_))
+        return;
+    if (depth_ > 0)
+        keptOrdersEpoch_ = epoch_;
+    for (const auto& [schema, readOnly] : std::as_const(schemas_))
+        if (!readOnly)
+            keepOrdersWritable(schema);
+}
+
+void Storage::keepOrdersWritable(const QString& schema)
+{
+    const QString qualifiedSchema = TableSql::quote(schema);
+    const auto schemaVersion = [&] {
+        sqlite::Statement& asked = prepare(QStringLiteral("PRAGMA %1.schema_version").arg(qualifiedSchema));
+        const qint64 version = asked.step() ? asked.columnInt(0) : -1;
+        asked.reset();
+        return version;
+    };
+    try {
+        if (keptOrdersChecked_.value(schema, -1) == schemaVersion())
+            return;
+        // Each kept order by its table's name, with the tables its triggers are on.
+        std::vector<std::pair<QString, QString>> kept; // register, kept order's table
+        {
+            sqlite::Statement triggers(
+                *connection_,
+                QStringLiteral("SELECT DISTINCT tbl_name, substr(name, 1, instr(name, '__orden_') + 15) FROM "
+                               "%1.sqlite_schema WHERE type = 'trigger' AND instr(name, '__orden_') > 0")
+                    .arg(qualifiedSchema));
+            while (triggers.step())
+                kept.emplace_back(triggers.column(0).toString(), triggers.column(1).toString());
+        }
+        QStringList registers;
+        for (const auto& [on, table] : kept)
+            if (!registers.contains(on))
+                registers << on;
+        QStringList broken;
+        for (const QString& on : registers) {
+            const QString t = qualifiedSchema + QLatin1Char('.') + TableSql::quote(on);
+            // Each write a trigger answers, made ready and never run: the engine checks the triggers' tables
+            // and columns then. A failure that names no kept order is none of its own.
+            for (const QString& write : {QStringLiteral("INSERT INTO %1 SELECT * FROM %1 WHERE 0"),
+                                         QStringLiteral("UPDATE %1 SET _ver = _ver WHERE 0"),
+                                         QStringLiteral("DELETE FROM %1 WHERE 0")}) {
+                try {
+                    sqlite::Statement probe(*connection_, write.arg(t));
+                } catch (const sqlite::SqliteError& e) {
+                    for (const auto& [from, table] : kept)
+                        if (from == on && e.message().contains(table) && !broken.contains(table))
+                            broken << table;
+                }
+            }
+        }
+        for (const QString& table : std::as_const(broken)) {
+            QStringList parts;
+            {
+                sqlite::Statement names(
+                    *connection_, QStringLiteral("SELECT name FROM %1.sqlite_schema WHERE type = 'trigger' "
+                                                 "AND substr(name, 1, ?) = ?")
+                                      .arg(qualifiedSchema));
+                names.bind(1, int(table.size()));
+                names.bind(2, table);
+                while (names.step())
+                    parts << names.column(0).toString();
+            }
+            for (const QString& trigger : std::as_const(parts))
+                connection_->exec(QStringLiteral("DROP TRIGGER IF EXISTS %1.%2")
+                                      .arg(qualifiedSchema, TableSql::quote(trigger)));
+            connection_->exec(
+                QStringLiteral("DROP TABLE IF EXISTS %1.%2").arg(qualifiedSchema, TableSql::quote(table)));
+        }
+        keptOrdersChecked_.insert(schema, schemaVersion());
+    } catch (const sqlite::SqliteError&) {
+        // The file is busy or refuses: the write that follows tells why, naming the kept order if it fails
+        // for one.
+    }
+}
+
+QString writeFailureReason(int code, const QString& technical)
+{
+    static const QRegularExpression named(QStringLiteral("\\w+__orden_[0-9a-f]{8}"));
+    const QRegularExpressionMatch match = named.match(technical);
+    if (!match.hasMatch())
+        return ErrorManager::reason(code);
+    return QStringLiteral("sorteringstabellen %1 i datafila mangler eller er skadet").arg(match.captured());
 }
 
 } // namespace eira::data

@@ -16,4 +16,8 @@ struct KeptOrderSql {
     QString fill;      // the statement that fills the table from the rows stored
 };
 
+// Why a write failed, in words for the user: a kept order's table that the engine names (removed or made
+// otherwise by hand, and not mended before the write) is named, and any other failure told by its code.
+QString writeFailureReason(int code, const QString& technical);
+
 } // namespace eira::data

@@ -27,7 +27,7 @@ struct LinkSql {
     // the child's key.
     sqlite::Statement* firstExists = nullptr;
     sqlite::Statement* remove = nullptr;
-    sqlite::Statement* update = nullptr; // new link values first, then the old
+    sqlite::Statement* update = nullptr; // new link values first, the version step twice, then the old
 
     // A row-by-row visit of the child rows reads only what the visit needs: the row id, the version,
     // and the columns its own relations link on (`visited*Slots`, in that order after the version).
@@ -35,7 +35,8 @@ struct LinkSql {
     bool changeGoesOn = false; // whether the child's own children link on a field the relation changes
     sqlite::Statement* visitUpdate = nullptr;
     sqlite::Statement* visitDelete = nullptr;
-    // Writes the new link values into one row, by its id and the version read: new values, id, version.
+    // Writes the new link values into one row, by its id and the version read: new values, the row's new
+    // version, id, version read.
     sqlite::Statement* updateRow = nullptr;
     // A delete's visit of only those child rows that have children of their own, by the set of the
     // child's relations looked into (a bit per entry of its relation list).

@@ -3,6 +3,7 @@
 #include "data/DataLayer.h"
 #include "data/ErrorManager.h"
 #include "data/FileManager.h"
+#include "data/KeptOrder.h"
 #include "data/KeyText.h"
 #include "data/RelationManager.h"
 #include "data/RowVersion.h"
@@ -166,7 +167,7 @@ Result NewRows::drawAndAdd(bool quiet)
                 file_.record() = candidate;
                 return Result::Ok;
             } catch (const sqlite::SqliteError& e) {
-                why.reason = ErrorManager::reason(e.code());
+                why.reason = writeFailureReason(e.code(), e.message());
                 why.technical = e.message();
                 why.code = e.code();
             }
@@ -263,8 +264,7 @@ Result NewRows::giveUp()
     const qint64 position = buffer.position;
     const Drawn& as = drawn_.at(position);
     // Writes of this connection's own since it was drawn (a window the form called) leave it ours.
-    const qint64 version =
-        std::max(as.version, file_.layer_.storage().ownVersion(as.follow).value_or(as.version));
+    const qint64 version = file_.layer_.storage().ownVersion(as.follow).value_or(as.version);
     const Result r = file_.layer_.relation(TableRef{file_.table().id}).removeDrawn(buffer, version);
     if (r == Result::Ok)
         forget(position);

@@ -1,6 +1,7 @@
 #include "data/RelationManager.h"
 
 #include "data/DataLayer.h"
+#include "data/KeptOrder.h"
 #include "data/RowVersion.h"
 #include "data/Storage.h"
 #include "data/TableSql.h"
@@ -435,14 +436,14 @@ LinkSql& RelationManager::link(int relation)
                                  linksInKey ? QStringLiteral(" AND ") + key.filter : QString()));
     out.visitUpdate = visit(out.visitedUpdateSlots);
     out.visitDelete = visit(out.visitedDeleteSlots);
-    out.updateRow =
-        &st.prepare(QStringLiteral("UPDATE %1 SET %2, _ver = _ver + 1 WHERE _rid = ? AND _ver = ?")
-                        .arg(sql->qualified(), sets.join(QStringLiteral(", "))));
+    out.updateRow = &st.prepare(QStringLiteral("UPDATE %1 SET %2, _ver = ? WHERE _rid = ? AND _ver = ?")
+                                    .arg(sql->qualified(), sets.join(QStringLiteral(", "))));
     out.exists =
         &st.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(sql->qualified(), condition));
     out.remove = &st.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(sql->qualified(), condition));
-    out.update = &st.prepare(QStringLiteral("UPDATE %1 SET %2, _ver = _ver + 1 WHERE %3")
-                                 .arg(sql->qualified(), sets.join(QStringLiteral(", ")), condition));
+    out.update = &st.prepare(
+        QStringLiteral("UPDATE %1 SET %2, _ver = %3 WHERE %4")
+            .arg(sql->qualified(), sets.join(QStringLiteral(", ")), nextRowVersionSql(), condition));
     return cache.emplace(relation, std::move(out)).first->second;
 }
 
@@ -485,7 +486,7 @@ namespace {
 
 FileProblem problemOf(FileError kind, const sqlite::SqliteError& e)
 {
-    return FileProblem{kind, {}, ErrorManager::reason(e.code()), e.message(), e.code()};
+    return FileProblem{kind, {}, writeFailureReason(e.code(), e.message()), e.message(), e.code()};
 }
 
 } // namespace
@@ -521,8 +522,9 @@ bool RelationManager::cascadeUpdate(int table, const Record& before, const Recor
                 // passes.
                 if (!exists(sql, oldValues))
                     continue;
-                sql.update->bindAll(newValues);
-                sql.update->bindAll(oldValues, int(newValues.size()) + 1);
+                const qint64 step = drawVersionStep();
+                sql.update->bindAll(newValues + QVariantList{step, step});
+                sql.update->bindAll(oldValues, int(newValues.size()) + 3);
                 sql.update->execute();
                 continue;
             }

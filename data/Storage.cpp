@@ -508,12 +508,32 @@ sqlite::Statement& Storage::prepare(const QString& sql)
 void Storage::begin(bool write)
 {
     if (depth_ == 0) {
+        if (write)
+            readPagesAfresh();
         connection_->exec(write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN DEFERRED"));
         ++epoch_;
     } else {
         connection_->exec(QStringLiteral("SAVEPOINT level%1").arg(depth_));
     }
     ++depth_;
+    // A cascade writes other tables before the table it was asked of.
+    if (write && depth_ == 1)
+        keepOrdersWritable();
+}
+
+void Storage::readPagesAfresh()
+{
+    // The engine keeps the pages it read while the file's count of commits stays where it was. A copy of the
+    // file put back since, and written on as often as the pages kept had seen, holds that count too: a write
+    // goes by the file itself, never by rows it held before.
+    sqlite3_db_release_memory(connection_->handle());
+}
+
+void Storage::beforeWrite()
+{
+    if (!holdsTransaction())
+        readPagesAfresh();
+    keepOrdersWritable();
 }
 
 void Storage::commit()
@@ -566,6 +586,8 @@ void Storage::abandon() noexcept
 {
     depth_ = 0;
     pending_.clear();
+    // What was mended is undone with the rest.
+    keptOrdersChecked_.clear();
     if (!connection_ || !connection_->inTransaction())
         return;
     try {
@@ -579,7 +601,7 @@ quint64 Storage::follow(const TableSql* table, qint64 position, qint64 version)
 {
     // Unique across connections, so that a follow of an older connection is never taken for a newer one's.
     static quint64 last = 0;
-    followed_.push_back({++last, table, position, version});
+    followed_.push_back({++last, table, position, {version}});
     return last;
 }
 
@@ -590,19 +612,26 @@ void Storage::unfollow(quint64 id)
 
 std::optional<qint64> Storage::ownVersion(quint64 id) const
 {
-    for (const Followed& f : followed_)
-        if (f.id == id)
-            return f.own;
+    if (const std::vector<qint64>* own = ownVersions(id))
+        return own->back();
     return std::nullopt;
 }
 
-void Storage::wrote(const TableSql* table, qint64 position, qint64 from)
+const std::vector<qint64>* Storage::ownVersions(quint64 id) const
+{
+    for (const Followed& f : followed_)
+        if (f.id == id)
+            return &f.own;
+    return nullptr;
+}
+
+void Storage::wrote(const TableSql* table, qint64 position, qint64 from, qint64 to)
 {
     // Only followed rows are remembered: a run over thousands of rows leaves nothing behind.
     if (std::none_of(followed_.begin(), followed_.end(),
                      [&](const Followed& f) { return f.table == table && f.position == position; }))
         return;
-    const OwnWrite write{depth_, table, position, from};
+    const OwnWrite write{depth_, table, position, from, to};
     if (depth_ == 0)
         keep(write);
     else
@@ -613,8 +642,8 @@ void Storage::keep(const OwnWrite& write)
 {
     // A change of another station in between breaks the chain: the versions after it are not all own.
     for (Followed& f : followed_)
-        if (f.table == write.table && f.position == write.position && f.own == write.from)
-            f.own = write.from + 1;
+        if (f.table == write.table && f.position == write.position && f.own.back() == write.from)
+            f.own.push_back(write.to);
 }
 
 bool Storage::holdsTransaction() const

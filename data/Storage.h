@@ -104,13 +104,24 @@ public:
     // The version of a followed row up to which every change since it was followed was this connection's
     // own; none for a follow this connection does not know (a connection made since, for new file names).
     std::optional<qint64> ownVersion(quint64 id) const;
-    // This connection changed a row from version `from` to the next, kept when its transaction commits.
-    void wrote(const TableSql* table, qint64 position, qint64 from);
+    // The versions the row went through from the one followed to ownVersion(), in that order: versions
+    // tell no order of their own (see RowVersion.h). Null for a follow this connection does not know.
+    const std::vector<qint64>* ownVersions(quint64 id) const;
+    // This connection changed a row from version `from` to `to`, kept when its transaction commits.
+    void wrote(const TableSql* table, qint64 position, qint64 from, qint64 to);
 
     // Whether the file of `schema` holds the kept order, made and filled here under the write lock where
     // it lacks it. Not where the file may only be read, nor inside a transaction (a rollback would take
     // it away unseen), nor when another station holds the lock: the caller then sorts the rows itself.
     bool keepOrder(const QString& schema, bool readOnly, const KeptOrderSql& kept);
+    // Takes out of each file this connection may write every kept order whose triggers could not write it
+    // any more (its table removed or made otherwise by hand), so that no write fails for it; the next sorted
+    // read makes it again. Asked of the files again only when their schema has changed, and once in a
+    // transaction, whose write lock keeps other stations from changing it meanwhile.
+    void keepOrdersWritable();
+    // Called before every record write: one outside a transaction reads the file afresh, as a transaction
+    // that writes does (see readPagesAfresh()), and finds the kept orders writable.
+    void beforeWrite();
 
     // The version of a schema's file, which every commit of another connection moves: asked of the file,
     // a read of its own. -1 when it cannot be asked (the file held by a writer past the wait).
@@ -148,6 +159,8 @@ private:
     // Makes what the table lacks in the file: the table, its new columns, indexes and text index.
     void makeTable(Table& entry, const TableDef& storageTable, const QString& schema, bool readOnly);
     void openTextIndex(TableSql& sql, const QString& schema, bool readOnly);
+    void keepOrdersWritable(const QString& schema);
+    void readPagesAfresh();
     // Whether the file of the schema holds every one of the tables, indexes and triggers named.
     bool holdsAll(const QString& qualifiedSchema, const QStringList& names);
 
@@ -187,9 +200,13 @@ private:
         quint64 id;
         const TableSql* table;
         qint64 position;
-        qint64 own; // every change up to this version was this connection's
+        std::vector<qint64> own; // the version followed, then each this connection wrote in a row
     };
     std::vector<Followed> followed_;
+    // By schema, the schema version at which its kept orders were last found writable; and the transaction
+    // in which they were.
+    QHash<QString, qint64> keptOrdersChecked_;
+    long long keptOrdersEpoch_ = -1;
     // Writes of followed rows inside the transaction, with the depth they were made at: a savepoint
     // rolled back takes its own away, and the outermost commit makes them count.
     struct OwnWrite {
@@ -197,6 +214,7 @@ private:
         const TableSql* table;
         qint64 position;
         qint64 from;
+        qint64 to;
     };
     std::vector<OwnWrite> pending_;
     void keep(const OwnWrite& write);

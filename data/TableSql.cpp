@@ -38,8 +38,9 @@ QString makeUpdate_(const QStringList& columns_, const QString& qualified_)
     QStringList sets;
     for (const QString& c : columns_)
         sets << quoteName(c) + QStringLiteral(" = ?");
-    // The version guards against a change made by another station since the read.
-    return QStringLiteral("UPDATE %1 SET %2, _ver = _ver + 1 WHERE _rid = ? AND _ver = ?")
+    // The version guards against a change made by another station since the read; the new one is bound
+    // (see RowVersion.h).
+    return QStringLiteral("UPDATE %1 SET %2, _ver = ? WHERE _rid = ? AND _ver = ?")
         .arg(qualified_, sets.join(QStringLiteral(", ")));
 }
 

@@ -1,5 +1,6 @@
 #include "data/DataLayer.h"
 #include "data/FileManager.h"
+#include "data/RowVersion.h"
 #include "data/catalogue/Catalogue.h"
 #include "platform/core/Picture.h"
 #include "shell/FileNames.h"
@@ -385,8 +386,8 @@ TEST_F(InPlaceAfterAnotherStationTest, ARowEditedInPlaceAndLeftAsItWasWritesNoth
         if (!list)
             return false;
         const std::optional<data::Record> now = rowStoredAt(tableRef, position);
-        if (!now || now->version != read->version + 1 || sameValue(before, now->value(column->field)) ||
-            now->text(column->field).trimmed().size() != 2)
+        if (!now || now->version == read->version || !data::sameRowSince(read->version, now->version) ||
+            sameValue(before, now->value(column->field)) || now->text(column->field).trimmed().size() != 2)
             wrong << where + QStringLiteral(": a value typed and left for another window holds \"%1\"")
                                  .arg(now ? now->value(column->field).toString() : "nothing");
         runLoop();

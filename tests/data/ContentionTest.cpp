@@ -706,6 +706,117 @@ TEST_F(ContentionTest, OnlyTheContextsOwnKeptWritesOfAFollowedRowAreTakenUp)
     }
 }
 
+// A copy of the file put back while stations work takes its rows back to versions they had. No version read
+// comes again with other content: a row written on from the copy is refused to a station that read it
+// before the copy was put back, and shown as stored; a row found at an earlier version than read is a
+// changed row, not a deleted one. A row another station puts in place of a deleted one (taking its row id,
+// stored by hand or by a station) is still told as the reader's row deleted.
+TEST_F(ContentionTest, ACopyPutBackNeverLetsAVersionReadComeAgainWithOtherContent)
+{
+    const QString path = Storage::databasePath(dataset.dataDir());
+    const QString copyPath = dataset.dataDir() + QStringLiteral("/kopi.db");
+    QString number;
+    // Taken as a backup is, and put back in its place as the file's bytes.
+    const auto takeCopy = [&] {
+        QFile::remove(copyPath);
+        ASSERT_TRUE(QFile::copy(path, copyPath));
+    };
+    const auto putBack = [&] {
+        QFile copy(copyPath);
+        QFile file(path);
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly) && file.open(QIODevice::ReadWrite));
+        const QByteArray bytes = copy.readAll();
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        ASSERT_TRUE(file.resize(bytes.size()));
+    };
+    const auto stationSaves = [&](const char* name) {
+        auto b = makeLayer();
+        ASSERT_TRUE(fetchBuilding(*b, number));
+        b->record(Tables::Bygning).set(BYG::BYGGNAVN, name);
+        ASSERT_EQ(b->relation(Tables::Bygning).update(), Result::Ok) << messagesText().toStdString();
+    };
+    const auto storedName = [&]() -> std::optional<QString> {
+        auto b = makeLayer();
+        if (!fetchBuilding(*b, number))
+            return std::nullopt;
+        return b->record(Tables::Bygning).text(BYG::BYGGNAVN);
+    };
+    enum class Then { WrittenOn, LeftAsCopied, PlainRowInItsPlace, StationsRowInItsPlace };
+    const struct {
+        const char* name;
+        Then then;
+    } meanwhile[] = {
+        {"the copy put back and the row written on from it", Then::WrittenOn},
+        {"the copy put back: the row at an earlier version than read", Then::LeftAsCopied},
+        {"deleted, and a row stored by hand in its place", Then::PlainRowInItsPlace},
+        {"deleted, and a station's row in its place", Then::StationsRowInItsPlace},
+    };
+    const struct {
+        const char* name;
+        std::function<Result()> write;
+        bool readAgain; // the refusal puts the row as stored into the record
+    } writes[] = {
+        {"a change", [&] { return layer->relation(Tables::Bygning).update(); }, true},
+        {"a change of the register alone", [&] { return layer->file(Tables::Bygning).update(); }, true},
+        {"a delete", [&] { return layer->relation(Tables::Bygning).remove(false); }, false},
+    };
+    int n = 0;
+    for (const auto& w : writes) {
+        for (const auto& m : meanwhile) {
+            SCOPED_TRACE(std::string(w.name) + ", " + m.name);
+            number = QStringLiteral("K%1").arg(++n); // the newest row: one put in its place takes its row id
+            add(Tables::Bygning, {{BYG::BYGNING_NR, number}, {BYG::BYGGNAVN, "Kopiert"}});
+            takeCopy();
+            stationSaves("B1");
+            ASSERT_TRUE(fetchBuilding(*layer, number));
+            layer->record(Tables::Bygning).set(BYG::BYGGNAVN, "A stale edit");
+            const bool sameRow = m.then == Then::WrittenOn || m.then == Then::LeftAsCopied;
+            switch (m.then) {
+            case Then::WrittenOn:
+                putBack();
+                stationSaves("B2 viktig");
+                break;
+            case Then::LeftAsCopied:
+                putBack();
+                break;
+            case Then::PlainRowInItsPlace:
+                otherStation(
+                    QStringLiteral("DELETE FROM Bygning WHERE BYGNING_NR = '%1'; INSERT INTO Bygning "
+                                   "(BYGNING_NR, BYGGNAVN) VALUES ('%1', 'Annen')")
+                        .arg(number)
+                        .toUtf8()
+                        .constData());
+                break;
+            case Then::StationsRowInItsPlace: {
+                otherStation(QStringLiteral("DELETE FROM Bygning WHERE BYGNING_NR = '%1'")
+                                 .arg(number)
+                                 .toUtf8()
+                                 .constData());
+                auto b = makeLayer();
+                FileManager& byg = b->file(Tables::Bygning);
+                byg.record().clear();
+                byg.record().set(BYG::BYGNING_NR, number);
+                byg.record().set(BYG::BYGGNAVN, "Annen");
+                ASSERT_EQ(byg.insert(), Result::Ok);
+                break;
+            }
+            }
+            const std::optional<QString> before = storedName();
+            ASSERT_TRUE(before.has_value());
+            script.clear();
+            EXPECT_EQ(w.write(), Result::Failed);
+            ASSERT_EQ(boxes(), 1) << messagesText().toStdString();
+            EXPECT_EQ(script.last().text.startsWith(QStringLiteral("Posten er slettet")), !sameRow)
+                << script.last().text.toStdString();
+            EXPECT_EQ(storedName(), before) << "nothing of the stale edit stored, nothing deleted";
+            if (sameRow && w.readAgain) {
+                EXPECT_EQ(layer->record(Tables::Bygning).text(BYG::BYGGNAVN), *before) << "shown as stored";
+            }
+        }
+    }
+    QFile::remove(copyPath);
+}
+
 // What a window that shows rows compares when the user comes back to it: the stamp of its tables moves with
 // every commit another station makes to their file, and with this station's own changes of those tables
 // (which the context's own connection does not see as another's), and stays while nothing is stored. The

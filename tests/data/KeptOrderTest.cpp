@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <sqlite3.h>
+
 #include <functional>
 
 using namespace eira::data;
@@ -111,6 +113,29 @@ protected:
         eira::data::sqlite::Statement names(
             c, QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE name GLOB 'Leieavtale__orden_*'"));
         return names.step() && names.columnInt(0) > 0;
+    }
+
+    // Statements run by the stock engine's connection, as the shell runs them with the program's extension
+    // loaded.
+    void shell(const QString& statements)
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(Storage::databasePath(dataset.dataDir()).toUtf8().constData(), &db),
+                  SQLITE_OK);
+        sqlite3_enable_load_extension(db, 1);
+        ASSERT_EQ(sqlite3_load_extension(db, EIRA_COLLATION_EXTENSION, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, statements.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+
+    QString keptTable()
+    {
+        eira::data::sqlite::Connection c(Storage::databasePath(dataset.dataDir()), true, false);
+        eira::data::sqlite::Statement name(
+            c, QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' AND name GLOB "
+                              "'Leieavtale__orden_*'"));
+        return name.step() ? name.column(0).toString() : QString();
     }
 
     int leaseCount = 8;
@@ -267,4 +292,79 @@ TEST_F(KeptOrderTest, AKeptOrderTheFileLosesIsMadeAgain)
     EXPECT_EQ(walk(byCounterpart(true), true), expected);
     EXPECT_FALSE(keptTable().isEmpty());
     EXPECT_TRUE(script.asked().isEmpty()) << messagesText().toStdString();
+}
+
+// A kept order's table removed by hand while its triggers stay, or made again otherwise, stops no write of
+// a station: the leases, tenants and landlords whose triggers wrote into it store without a word, and the
+// next sorted read makes the order again. A write that still fails for it (the table removed between the look
+// and the write) names the table.
+TEST_F(KeptOrderTest, WritesStoreWhateverBecameOfAKeptOrdersTable)
+{
+    const QList<qint64> expected = walk(byCounterpart(false), true);
+    const std::vector<std::pair<const char*, std::function<void(const QString&)>>> losses = {
+        {"its table removed",
+         [&](const QString& table) { shell(QStringLiteral("DROP TABLE \"%1\"").arg(table)); }},
+        {"its table made otherwise",
+         [&](const QString& table) {
+             shell(QStringLiteral("DROP TABLE \"%1\"; CREATE TABLE \"%1\" (x)").arg(table));
+         }},
+    };
+    for (const auto& [what, lose] : losses) {
+        SCOPED_TRACE(what);
+        ASSERT_EQ(walk(byCounterpart(true), true), expected);
+        const QString table = keptTable();
+        ASSERT_FALSE(table.isEmpty());
+        lose(table);
+        script.clear();
+        // A lease saved: a change, as a form stores it, and one of the register alone.
+        FileManager& leases = layer->file(Tables::Leieavtale);
+        leases.record().set(L_A::AAR, "2026");
+        leases.record().set(L_A::AVTALE_NR, 2);
+        ASSERT_EQ(leases.fetch(L_A::LEIEAVTALE_KEY), Result::Ok);
+        leases.record().set(L_A::AVTALETEKST, "Lagret");
+        EXPECT_EQ(layer->relation(Tables::Leieavtale).update(), Result::Ok);
+        leases.record().set(L_A::LEIETAKER_NR, "T3");
+        EXPECT_EQ(leases.update(), Result::Ok);
+        leases.record().set(L_A::LEIETAKER_NR, "T2");
+        EXPECT_EQ(leases.update(), Result::Ok);
+        // A tenant renamed, the name every lease of it sorts by.
+        FileManager& tenants = layer->file(Tables::Leietakere);
+        tenants.record().set(L_T::LEIETAKER_NR, "T3");
+        ASSERT_EQ(tenants.fetch(L_T::LEIETAKER_KEY), Result::Ok);
+        tenants.record().set(L_T::NAVN, "Aas");
+        EXPECT_EQ(tenants.update(), Result::Ok);
+        tenants.record().set(L_T::NAVN, "Moen");
+        EXPECT_EQ(tenants.update(), Result::Ok);
+        EXPECT_TRUE(script.asked().isEmpty()) << messagesText().toStdString();
+        auto other = makeLayer();
+        other->record(Tables::Leieavtale).set(L_A::AAR, "2026");
+        other->record(Tables::Leieavtale).set(L_A::AVTALE_NR, 2);
+        ASSERT_EQ(other->file(Tables::Leieavtale).fetch(L_A::LEIEAVTALE_KEY), Result::Ok);
+        EXPECT_EQ(other->record(Tables::Leieavtale).text(L_A::AVTALETEKST), "Lagret");
+        // Made again, and kept current.
+        expectKeptAsSorted(what);
+        EXPECT_FALSE(keptTable().isEmpty());
+    }
+
+    // Removed after the station looked at the file and before its write: the write is refused naming it, and
+    // the next one stores.
+    const QString table = keptTable();
+    ASSERT_FALSE(table.isEmpty());
+    FileManager& leases = layer->file(Tables::Leieavtale);
+    leases.record().set(L_A::AAR, "2026");
+    leases.record().set(L_A::AVTALE_NR, 3);
+    ASSERT_EQ(leases.fetch(L_A::LEIEAVTALE_KEY), Result::Ok);
+    leases.record().set(L_A::AVTALETEKST, "Først");
+    bool removed = false;
+    layer->setWriteHook([&](const TableDef&, WriteKind) {
+        if (!std::exchange(removed, true))
+            shell(QStringLiteral("DROP TABLE \"%1\"").arg(table));
+    });
+    script.clear();
+    EXPECT_EQ(leases.update(), Result::Failed);
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_TRUE(script.last().text.contains(QStringLiteral("sorteringstabellen %1").arg(table)))
+        << script.last().text.toStdString();
+    EXPECT_EQ(leases.update(), Result::Ok) << messagesText().toStdString();
+    layer->setWriteHook({});
 }

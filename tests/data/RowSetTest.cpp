@@ -1,6 +1,7 @@
 #include "DataFixture.h"
 
 #include "data/KeyText.h"
+#include "data/RowVersion.h"
 #include "tests/support/ReadValue.h"
 
 #include <QFileInfo>
@@ -437,7 +438,8 @@ TEST_F(RowSetTest, ChangesWriteTheWholeSetOrNothing)
     const std::optional<Record> two = byg.find(BYG::BYGNING_KEY1, {"2"});
     EXPECT_EQ(two->text(BYG::EIERFORHOLD), QStringLiteral("Fylke"));
     EXPECT_EQ(two->text(BYG::PNR), QStringLiteral("1234")) << "cut to the field";
-    EXPECT_EQ(two->version, before + 1);
+    EXPECT_NE(two->version, before);
+    EXPECT_TRUE(sameRowSince(before, two->version));
 
     ASSERT_EQ(byg.change(where({{BYG::BYGNING_NR, Condition::Equal, "4"}}),
                          {Change::to(BYG::BYGNING_NR, "1")}, outcome, 0, true),

@@ -5,6 +5,7 @@
 #include "data/FileManager.h"
 #include "data/RelationManager.h"
 #include "data/RowSet.h"
+#include "data/RowVersion.h"
 #include "lease/core/LeaseFilter.h"
 #include "platform/core/ScriptedMessageBox.h"
 #include "tests/data/DataFixture.h"
@@ -214,7 +215,8 @@ TEST_F(TenantsTest, ATenantFilledFromACustomerIsSavedOnItsOwnRow)
     EXPECT_EQ(stored.text(L_T::LEIETAKER_NR), "K9");
     EXPECT_EQ(stored.text(L_T::NAVN), "Kunde Ni AS");
     EXPECT_EQ(stored.text(L_T::KOMMENTAR), "Husk");
-    EXPECT_EQ(stored.version, read->version + 1);
+    EXPECT_NE(stored.version, read->version);
+    EXPECT_TRUE(data::sameRowSince(read->version, stored.version));
     EXPECT_EQ(rows(Tables::Leietakere), 2);
     EXPECT_EQ(layer->file(Tables::Leieavtale).find(L_A::LEIEAVTALE_KEY, {"2026", 1})->text(L_A::LEIETAKER_NR),
               "K9");

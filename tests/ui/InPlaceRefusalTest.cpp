@@ -1,5 +1,6 @@
 #include "data/Fields.h"
 #include "data/FileManager.h"
+#include "data/RowVersion.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/ScriptedMessageBox.h"
 #include "tests/data/OtherStation.h"
@@ -317,7 +318,8 @@ TEST_P(InPlaceRefusalTest, ARowLeftAsItWasWritesNothing)
     goElsewhere();
     letTheLoopRun();
     EXPECT_EQ(list->model().editRow(), -1);
-    EXPECT_EQ(storedRow().version, version + 1);
+    EXPECT_NE(storedRow().version, version);
+    EXPECT_TRUE(data::sameRowSince(version, storedRow().version));
     EXPECT_DOUBLE_EQ(storedRow().real(IND::INDEKS), 113.4);
     EXPECT_TRUE(asked().isEmpty()) << asked().join(" / ").toStdString();
     comeBack();
