@@ -2,6 +2,7 @@
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"
+#include "data/RowVersion.h"
 #include "platform/core/ScriptedMessageBox.h"
 #include "tests/support/StoredRows.h"
 #include "tests/support/TempDataset.h"
@@ -212,7 +213,9 @@ TEST_F(DepreciationRunTest, EveryInvestmentOfAPortfolioIsWrittenOnceAsTheRuleSay
                                 : WriteDown{activated, 0};
         EXPECT_EQ(r.number(INV::BOKFORT_BELOP), w.booked);
         EXPECT_EQ(r.number(INV::NEDSKREVET_BELOP), w.writtenDown);
-        EXPECT_EQ(r.version, versions[r.text(INV::BYGNING_NR) + r.text(INV::AAR)] + (due ? 1 : 0));
+        const qint64 read = versions[r.text(INV::BYGNING_NR) + r.text(INV::AAR)];
+        EXPECT_EQ(r.version != read, due) << "written where due, else not at all";
+        EXPECT_TRUE(eira::data::sameRowSince(read, r.version));
     }
 }
 
