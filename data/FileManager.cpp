@@ -508,7 +508,8 @@ Result FileManager::writeSlots(Record& record, const std::vector<int>& slotList,
             Record fresh(table_);
             const bool same = loadPosition(record.position, fresh, true) == Result::Ok &&
                               sameRowSince(record.version, fresh.version);
-            return fail(FileProblem{same ? FileError::ChangedByOther : FileError::DeletedByOther, {}, {}, {}},
+            return fail(changedSinceRead(same ? FileError::ChangedByOther : FileError::DeletedByOther,
+                                         record.position, record.version),
                         true);
         }
         layer_.storage().wrote(s, record.position, record.version);
@@ -669,7 +670,7 @@ Result FileManager::failAsOthers(Record& record, bool quiet, FileError changed, 
     Record fresh(table_);
     const Result now = loadPosition(record.position, fresh, true);
     const bool same = now == Result::Ok && sameRowSince(record.version, fresh.version);
-    fail(FileProblem{same ? changed : gone, {}, {}, {}}, quiet);
+    fail(changedSinceRead(same ? changed : gone, record.position, record.version), quiet);
     if (same)
         record = fresh;
     return Result::Failed;
@@ -1757,6 +1758,21 @@ void FileManager::unfollow(quint64 follow)
 {
     if (follow != 0 && layer_.storage_)
         layer_.storage().unfollow(follow);
+}
+
+bool FileManager::writtenHereSince(qint64 position, qint64 version)
+{
+    TableSql* s = sql(false);
+    return s && sqlite::writtenHereSince(layer_.storage().databaseFile(s->schema()),
+                                         layer_.catalogue().table(table_.storageTable()).storageName(),
+                                         position, version);
+}
+
+FileProblem FileManager::changedSinceRead(FileError kind, qint64 position, qint64 version)
+{
+    FileProblem problem{kind, {}, {}, {}};
+    problem.writtenHere = writtenHereSince(position, version);
+    return problem;
 }
 
 bool FileManager::catchUp(quint64 follow, Record& record, Record& asRead)
