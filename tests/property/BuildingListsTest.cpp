@@ -9,6 +9,7 @@
 #include "property/core/PropertyProcedureIds.h"
 #include "shell/ChoiceLists.h"
 #include "shell/Globals.h"
+#include "tests/data/OtherStation.h"
 #include "tests/support/WindowFixture.h"
 #include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
@@ -529,8 +530,8 @@ TEST_F(BuildingListsTest, AnotherStationsChangeOfTheBuildingIsNotTakenWithItsRoo
     data::FileManager& buildings = other->data().file(Tables::Bygning);
     buildings.record().set(BYG::BYGNING_NR, "       12");
     ASSERT_TRUE(buildings.tryFetch(BYG::BYGNING_KEY1));
-    buildings.record().set(BYG::ADRESSE1, "Fra en annen stasjon");
-    ASSERT_EQ(buildings.update(), data::Result::Ok);
+    ASSERT_TRUE(test::OtherStation(buildings).change(buildings.record().position, BYG::ADRESSE1.field,
+                                                     QStringLiteral("Fra en annen stasjon")));
     changeRoomFromTheTab(form);
     form->okButton()->click();
     settleUntil([] { return true; });
