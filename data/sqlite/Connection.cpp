@@ -96,6 +96,8 @@ struct Connection::Hooks {
         qint64 from;
     };
     std::vector<Write> writes;
+    // The tables of the writes past as many as a table keeps, kept by their tables alone.
+    std::vector<std::pair<const char*, QByteArray>> beyond;
     // The name of the table last written, kept for the writes of many rows of one table.
     const char* lastWritten = nullptr;
     QByteArray lastWrittenName;
@@ -120,16 +122,23 @@ void rowWillChange(void* changed, sqlite3* db, int op, const char* schema, const
 {
     if (op != SQLITE_UPDATE && op != SQLITE_DELETE)
         return;
-    // The row's version is its second column (see TableSql): asked of the tables that have one when kept.
-    sqlite3_value* version = nullptr;
-    if (sqlite3_preupdate_count(db) < 2 || sqlite3_preupdate_old(db, 1, &version) != SQLITE_OK ||
-        sqlite3_value_type(version) != SQLITE_INTEGER)
-        return;
     auto* c = static_cast<Connection::Hooks*>(changed);
     if (table != c->lastWritten) {
         c->lastWritten = table;
         c->lastWrittenName = QByteArray(table);
     }
+    // A transaction of more rows than a table keeps holds no more of them in memory than that.
+    if (c->writes.size() >= OwnWrites::kRowsOfATable) {
+        const std::pair<const char*, QByteArray> whole{schema, c->lastWrittenName};
+        if (std::find(c->beyond.begin(), c->beyond.end(), whole) == c->beyond.end())
+            c->beyond.push_back(whole);
+        return;
+    }
+    // The row's version is its second column (see TableSql): asked of the tables that have one when kept.
+    sqlite3_value* version = nullptr;
+    if (sqlite3_preupdate_count(db) < 2 || sqlite3_preupdate_old(db, 1, &version) != SQLITE_OK ||
+        sqlite3_value_type(version) != SQLITE_INTEGER)
+        return;
     c->writes.push_back({schema, c->lastWrittenName, qint64(rowid), qint64(sqlite3_value_int64(version))});
 }
 
@@ -139,6 +148,7 @@ void rolledBack(void* changed)
     c->tables.clear();
     c->last = nullptr;
     c->writes.clear();
+    c->beyond.clear();
     c->lastWritten = nullptr;
 }
 
@@ -146,6 +156,15 @@ void keepOwnWrites(Connection::Hooks& c)
 {
     OwnWrites& own = ownWritesOfStation();
     const QMutexLocker locked(&own.lock);
+    const auto fileOf = [&](const char* schema) {
+        return OwnWrites::idOf(own.files, QString::fromUtf8(sqlite3_db_filename(c.db, schema)));
+    };
+    for (const auto& [schema, table] : c.beyond) {
+        if (!own.versioned.contains(table))
+            continue;
+        const qint64 ofTable = qint64(fileOf(schema)) << 32 | OwnWrites::idOf(own.tables, table);
+        own.tooMany.insert(ofTable);
+    }
     const char* schema = nullptr;
     int file = -1;
     for (const Connection::Hooks::Write& w : c.writes) {
@@ -153,7 +172,7 @@ void keepOwnWrites(Connection::Hooks& c)
             continue;
         if (w.schema != schema) {
             schema = w.schema;
-            file = OwnWrites::idOf(own.files, QString::fromUtf8(sqlite3_db_filename(c.db, w.schema)));
+            file = fileOf(w.schema);
         }
         const int tableId = OwnWrites::idOf(own.tables, w.table);
         const qint64 ofTable = qint64(file) << 32 | tableId;
@@ -183,7 +202,7 @@ int committing(void* changed)
     }
     // Kept as the commit begins: one that fails then leaves a row taken as written here, which no text
     // that follows makes untrue.
-    if (!c->writes.empty())
+    if (!c->writes.empty() || !c->beyond.empty())
         keepOwnWrites(*c);
     rolledBack(changed);
     return 0; // the commit goes on

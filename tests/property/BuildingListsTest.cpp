@@ -481,6 +481,60 @@ TEST_F(BuildingListsTest, ANewBuildingsPartsDrawingsAndDocumentsAreMadeBeforeIts
     form->cancel();
 }
 
+// A drawing typed under a building that another window of this program renumbers meanwhile is still the
+// user's new drawing: "Avbryt" leaves nothing behind and tells nothing; OK stores it under the building's new
+// number with what was typed.
+TEST_F(BuildingListsTest, ADrawingWhoseBuildingAnotherWindowRenumbersIsGivenUpOrStoredUnderTheNewNumber)
+{
+    ui::registerProcedure(property::ids::FormTegning, property::FormTegning);
+    const struct {
+        const char* what;
+        bool save;
+        QString from;
+        QString to;
+    } cases[] = {{"given up", false, "       12", "       13"}, {"saved", true, "       13", "       14"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        ui::FormWindow* form = openBuilding(ui::Change, c.from);
+        ASSERT_NE(form, nullptr);
+        ui::BrowseWindow* drawings = list(form, "tegninger");
+        form->focusOn(drawings);
+        settleUntil([] { return true; });
+        drawings->insertButton()->click();
+        ui::FormWindow* drawing = nullptr;
+        settleUntil([&] { return (drawing = test::windowOf<ui::FormWindow>("FormTegning")) != nullptr; });
+        ASSERT_NE(drawing, nullptr);
+        type(drawing, TEG::TEGNINGENS_NR, "B-T1");
+
+        auto other = newContext();
+        data::FileManager& buildings = other->data().file(Tables::Bygning);
+        buildings.record().set(BYG::BYGNING_NR, c.from);
+        ASSERT_TRUE(buildings.tryFetch(BYG::BYGNING_KEY1));
+        buildings.record().set(BYG::BYGNING_NR, c.to);
+        ASSERT_EQ(other->data().relation(Tables::Bygning).update(), data::Result::Ok);
+
+        if (c.save)
+            drawing->okButton()->click();
+        else
+            drawing->cancel();
+        settleUntil([] { return !test::windowOf<ui::FormWindow>("FormTegning"); });
+        EXPECT_EQ(test::windowOf<ui::FormWindow>("FormTegning"), nullptr)
+            << askedTexts().join(" / ").toStdString();
+        EXPECT_TRUE(askedTexts().isEmpty()) << askedTexts().join(" / ").toStdString();
+        const std::vector<Record> stored = storedRows(Tables::Tegninger, TEG::TEGNING_KEY2);
+        if (c.save) {
+            ASSERT_EQ(stored.size(), 1u);
+            EXPECT_EQ(stored.front().text(TEG::BYGNING_NR), c.to);
+            EXPECT_EQ(stored.front().text(TEG::TEGNINGENS_NR), "B-T1");
+        } else {
+            EXPECT_TRUE(stored.empty()) << "an empty drawing is left under building " << c.to.toStdString();
+        }
+        form->cancel();
+        settleUntil([] { return !test::windowOf<ui::FormWindow>("FormBygning"); });
+    }
+}
+
 TEST_F(BuildingListsTest, ABuildingWhoseRoomsWereSummedIsSavedWithWhatWasTyped)
 {
     ui::registerProcedure(property::ids::FormRom, property::FormRom);
