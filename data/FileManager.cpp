@@ -9,6 +9,7 @@
 #include "data/StorageAccess.h"
 #include "data/Transaction.h"
 #include "data/sqlite/Collation.h"
+#include "data/sqlite/OwnWrites.h"
 
 #include <sqlite3.h>
 
@@ -1763,9 +1764,14 @@ void FileManager::unfollow(quint64 follow)
 bool FileManager::writtenHereSince(qint64 position, qint64 version)
 {
     TableSql* s = sql(false);
-    return s && sqlite::writtenHereSince(layer_.storage().databaseFile(s->schema()),
-                                         layer_.catalogue().table(table_.storageTable()).storageName(),
-                                         position, version);
+    if (!s)
+        return false;
+    // What befell the row since it was read: every change up to the version it is found at, or its delete.
+    Record now(table_);
+    const bool same = loadPosition(position, now, true) == Result::Ok && sameRowSince(version, now.version);
+    return sqlite::ownWritesSince(layer_.storage().databaseFile(s->schema()),
+                                  layer_.catalogue().table(table_.storageTable()).storageName(), position,
+                                  version, same ? now.version : -1);
 }
 
 FileProblem FileManager::changedSinceRead(FileError kind, qint64 position, qint64 version)

@@ -2,6 +2,7 @@
 
 #include "data/KeptChanges.h"
 #include "data/RowVersion.h"
+#include "data/sqlite/OwnWrites.h"
 
 #include "data/sqlite/Statement.h"
 #include "platform/core/Permissions.h"
@@ -40,8 +41,9 @@ KeptChanges& keptChangesOfStation()
 }
 
 // The rows of its registers that this station has changed or deleted, each by the file, the table and the row
-// id, with the versions it took each of them on from: what tells a row another station wrote from one a
-// window of this program wrote. Only tables made with row versions are kept (see noteVersioned()).
+// id, with the versions it took each of them on from and the version it deleted it at: what tells a row
+// another station wrote from one a window of this program wrote. Only tables made with row versions are kept
+// (see noteVersioned()).
 struct OwnWrites {
     struct Row {
         int file;
@@ -63,7 +65,11 @@ struct OwnWrites {
     QHash<QString, int> files;
     QHash<QByteArray, int> tables;
     QSet<QByteArray> versioned;
-    std::unordered_map<Row, std::vector<qint64>, RowHash> rows;
+    struct Writes {
+        std::vector<qint64> changedFrom;
+        std::vector<qint64> deletedAt;
+    };
+    std::unordered_map<Row, Writes, RowHash> rows;
     QHash<qint64, size_t> rowsOfTable; // by file << 32 | table
     QSet<qint64> tooMany;              // the same
 
@@ -94,6 +100,7 @@ struct Connection::Hooks {
         QByteArray table;
         qint64 rowid;
         qint64 from;
+        bool deleted;
     };
     std::vector<Write> writes;
     // The tables of the writes past as many as a table keeps, kept by their tables alone.
@@ -139,7 +146,8 @@ void rowWillChange(void* changed, sqlite3* db, int op, const char* schema, const
     if (sqlite3_preupdate_count(db) < 2 || sqlite3_preupdate_old(db, 1, &version) != SQLITE_OK ||
         sqlite3_value_type(version) != SQLITE_INTEGER)
         return;
-    c->writes.push_back({schema, c->lastWrittenName, qint64(rowid), qint64(sqlite3_value_int64(version))});
+    c->writes.push_back({schema, c->lastWrittenName, qint64(rowid), qint64(sqlite3_value_int64(version)),
+                         op == SQLITE_DELETE});
 }
 
 void rolledBack(void* changed)
@@ -178,15 +186,17 @@ void keepOwnWrites(Connection::Hooks& c)
         const qint64 ofTable = qint64(file) << 32 | tableId;
         if (own.tooMany.contains(ofTable))
             continue;
-        std::vector<qint64>& from = own.rows[OwnWrites::Row{file, tableId, w.rowid}];
-        if (from.empty() && ++own.rowsOfTable[ofTable] > OwnWrites::kRowsOfATable) {
+        OwnWrites::Writes& row = own.rows[OwnWrites::Row{file, tableId, w.rowid}];
+        if (row.changedFrom.empty() && row.deletedAt.empty() &&
+            ++own.rowsOfTable[ofTable] > OwnWrites::kRowsOfATable) {
             own.tooMany.insert(ofTable);
             std::erase_if(own.rows,
                           [&](const auto& r) { return r.first.file == file && r.first.table == tableId; });
             continue;
         }
-        if (std::find(from.begin(), from.end(), w.from) == from.end())
-            from.push_back(w.from);
+        std::vector<qint64>& versions = w.deleted ? row.deletedAt : row.changedFrom;
+        if (std::find(versions.begin(), versions.end(), w.from) == versions.end())
+            versions.push_back(w.from);
     }
 }
 
@@ -344,7 +354,7 @@ void noteVersioned(const QString& storedAs)
     own.versioned.insert(storedAs.toUtf8());
 }
 
-bool writtenHereSince(const QString& file, const QString& storedAs, qint64 rowid, qint64 read)
+bool ownWritesSince(const QString& file, const QString& storedAs, qint64 rowid, qint64 read, qint64 stored)
 {
     OwnWrites& own = ownWritesOfStation();
     const QMutexLocker locked(&own.lock);
@@ -355,8 +365,23 @@ bool writtenHereSince(const QString& file, const QString& storedAs, qint64 rowid
     if (own.tooMany.contains(qint64(*f) << 32 | *t))
         return true;
     const auto row = own.rows.find(OwnWrites::Row{*f, *t, rowid});
-    return row != own.rows.end() && std::any_of(row->second.begin(), row->second.end(),
-                                                [read](qint64 from) { return sameRowSince(read, from); });
+    if (row == own.rows.end())
+        return false;
+    const OwnWrites::Writes& writes = row->second;
+    if (stored < 0)
+        return std::any_of(writes.deletedAt.begin(), writes.deletedAt.end(),
+                           [read](qint64 at) { return sameRowSince(read, at); });
+    // Every change since the read is this station's: each version from the one read on was taken on here.
+    if (!sameRowSince(read, stored))
+        return false;
+    const auto since = std::count_if(writes.changedFrom.begin(), writes.changedFrom.end(),
+                                     [&](qint64 from) { return from >= read && from < stored; });
+    return since == stored - read;
+}
+
+bool writtenHereSince(const QString& file, const QString& storedAs, qint64 rowid, qint64 read)
+{
+    return ownWritesSince(file, storedAs, rowid, read, -1);
 }
 
 quint64 keptChanges(const QString& storedAs)
