@@ -50,13 +50,6 @@ private:
 namespace sqlite {
 // The same by the name the table is stored under, as the connections' hooks count it.
 quint64 keptChanges(const QString& storedAs);
-// The tables stored under this name hold row versions: the hooks keep which of their rows this station
-// changed or deleted, and from which version.
-void noteVersioned(const QString& storedAs);
-// Whether this station (any window of this program, any context) has changed or deleted the row at `rowid`
-// of the table stored under `storedAs` in the database file `file` since it was read at version `read`. A
-// row this station cannot tell of is taken as written here: what is said of it then must be true either way.
-bool writtenHereSince(const QString& file, const QString& storedAs, qint64 rowid, qint64 read);
 } // namespace sqlite
 
 } // namespace eira::data

@@ -1,7 +1,7 @@
 #include "data/Storage.h"
 
 #include "data/ErrorManager.h"
-#include "data/KeptChanges.h"
+#include "data/sqlite/OwnWrites.h"
 #include "platform/core/SystemError.h"
 
 #include <QDir>

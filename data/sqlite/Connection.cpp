@@ -379,11 +379,6 @@ bool ownWritesSince(const QString& file, const QString& storedAs, qint64 rowid, 
     return since == stored - read;
 }
 
-bool writtenHereSince(const QString& file, const QString& storedAs, qint64 rowid, qint64 read)
-{
-    return ownWritesSince(file, storedAs, rowid, read, -1);
-}
-
 quint64 keptChanges(const QString& storedAs)
 {
     KeptChanges& kept = keptChangesOfStation();
