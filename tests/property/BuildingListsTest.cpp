@@ -115,6 +115,17 @@ protected:
     {
         return form->findChild<ui::BrowseWindow*>(QString::fromLatin1(name));
     }
+    // The drawing form that "Ny" opens on the building form's drawings.
+    ui::FormWindow* newDrawing(ui::FormWindow* building)
+    {
+        ui::BrowseWindow* drawings = list(building, "tegninger");
+        building->focusOn(drawings);
+        settleUntil([] { return true; });
+        drawings->insertButton()->click();
+        ui::FormWindow* drawing = nullptr;
+        settleUntil([&] { return (drawing = test::windowOf<ui::FormWindow>("FormTegning")) != nullptr; });
+        return drawing;
+    }
     Record storedBuilding(const QString& number)
     {
         for (const Record& r : storedRows(Tables::Bygning, BYG::BYGNING_KEY1))
@@ -461,11 +472,7 @@ TEST_F(BuildingListsTest, ANewBuildingsPartsDrawingsAndDocumentsAreMadeBeforeIts
         EXPECT_FALSE(insertable(name)) << name << " waits for the first save";
 
     ui::BrowseWindow* drawings = list(form, "tegninger");
-    form->focusOn(drawings);
-    settleUntil([] { return true; });
-    drawings->insertButton()->click();
-    ui::FormWindow* drawing = nullptr;
-    settleUntil([&] { return (drawing = test::windowOf<ui::FormWindow>("FormTegning")) != nullptr; });
+    ui::FormWindow* drawing = newDrawing(form);
     ASSERT_NE(drawing, nullptr);
     EXPECT_EQ(drawing->record().text(TEG::BYGNING_NR), "       55");
     type(drawing, TEG::TEGNINGENS_NR, "T-1");
@@ -498,12 +505,7 @@ TEST_F(BuildingListsTest, ADrawingWhoseBuildingAnotherWindowRenumbersIsGivenUpOr
         messages.clear();
         ui::FormWindow* form = openBuilding(ui::Change, c.from);
         ASSERT_NE(form, nullptr);
-        ui::BrowseWindow* drawings = list(form, "tegninger");
-        form->focusOn(drawings);
-        settleUntil([] { return true; });
-        drawings->insertButton()->click();
-        ui::FormWindow* drawing = nullptr;
-        settleUntil([&] { return (drawing = test::windowOf<ui::FormWindow>("FormTegning")) != nullptr; });
+        ui::FormWindow* drawing = newDrawing(form);
         ASSERT_NE(drawing, nullptr);
         type(drawing, TEG::TEGNINGENS_NR, "B-T1");
 
