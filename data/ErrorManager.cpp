@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QHash>
 
 #include <sqlite3.h>
 
@@ -21,42 +22,45 @@ struct Wording {
     QString question;
 };
 
-Wording wording(FileError error, const QString& subject)
+Wording wording(FileError error, const QString& subject, bool writtenHere)
 {
+    // Where a window of this program may have done it, the text is the same but for the station.
+    const QString where = writtenHere ? QString() : QStringLiteral(" på en annen stasjon");
     switch (error) {
     case FileError::DuplicateKey:
         return {subject.isEmpty() ? QStringLiteral("Det finnes allerede en post med samme nøkkel!")
                                   : QStringLiteral("Det finnes allerede en post med samme %1!").arg(subject),
                 {}};
     case FileError::ChangedByOther:
-        return {QStringLiteral("Posten er endret eller slettet på en annen stasjon etter at du leste den!|"
-                               "Endringene dine er ikke lagret, og posten er lest inn på nytt."),
+        return {QStringLiteral("Posten er endret eller slettet%1 etter at du leste den!|"
+                               "Endringene dine er ikke lagret, og posten er lest inn på nytt.")
+                    .arg(where),
                 {}};
     case FileError::ChangedNotDeleted:
-        return {QStringLiteral("Posten er endret på en annen stasjon etter at du leste den!|"
-                               "Den er ikke slettet, og posten er lest inn på nytt."),
+        return {QStringLiteral("Posten er endret%1 etter at du leste den!|"
+                               "Den er ikke slettet, og posten er lest inn på nytt.")
+                    .arg(where),
                 {}};
     case FileError::DeletedByOther:
         // Never "read again": there is nothing to read, and the change has nowhere to go.
-        return {QStringLiteral("Posten er slettet på en annen stasjon etter at du leste den!|"
-                               "Endringene dine kan ikke lagres."),
+        return {QStringLiteral("Posten er slettet%1 etter at du leste den!|"
+                               "Endringene dine kan ikke lagres.")
+                    .arg(where),
                 {}};
     case FileError::DeletedSinceRead:
         // Nothing was changed: no word of changes that cannot be stored.
-        return {QStringLiteral("Posten er slettet på en annen stasjon etter at du leste den!"), {}};
+        return {QStringLiteral("Posten er slettet%1 etter at du leste den!").arg(where), {}};
     case FileError::StoredByOther:
-        return {QStringLiteral("Den nye posten er lagret på en annen stasjon mens du hadde den åpen!|"
-                               "Den er beholdt slik den ble lagret der, og ingenting er slettet."),
+        return {writtenHere
+                    ? QStringLiteral("Den nye posten er lagret mens du hadde den åpen!|"
+                                     "Den er beholdt slik den ble lagret, og ingenting er slettet.")
+                    : QStringLiteral("Den nye posten er lagret på en annen stasjon mens du hadde den åpen!|"
+                                     "Den er beholdt slik den ble lagret der, og ingenting er slettet."),
                 {}};
     case FileError::ParentDeleted:
-        return {QStringLiteral("%1, som posten hører til, er slettet på en annen stasjon!|"
+        return {QStringLiteral("%1, som posten hører til, er slettet%2!|"
                                "Posten er ikke lagret.")
-                    .arg(subject),
-                {}};
-    case FileError::ParentChanged:
-        return {QStringLiteral("%1, som posten hører til, er endret på en annen stasjon!|"
-                               "Posten er ikke lagret.")
-                    .arg(subject),
+                    .arg(subject, where),
                 {}};
     case FileError::RestrictedDelete:
         return {QStringLiteral("Posten kan ikke slettes så lenge poster i %1 viser til den!")
@@ -91,8 +95,8 @@ Wording wording(FileError error, const QString& subject)
 bool hasSubject(FileError error)
 {
     return error == FileError::DuplicateKey || error == FileError::RestrictedDelete ||
-           error == FileError::ParentDeleted || error == FileError::ParentChanged ||
-           error == FileError::ReadOnly || error == FileError::AutoNumberFailed;
+           error == FileError::ParentDeleted || error == FileError::ReadOnly ||
+           error == FileError::AutoNumberFailed;
 }
 
 FileProblem problemOf(FileError error, const QString& subject)
@@ -144,6 +148,31 @@ private:
 };
 
 } // namespace
+
+QString registerName(const QString& label)
+{
+    // Those whose windows name them otherwise than their tables' labels do.
+    static const QHash<QString, QString> names{
+        {QStringLiteral("Leieavtale_bygning"), QStringLiteral("Leieobjekt")},
+        {QStringLiteral("Leieavtale_rom"), QStringLiteral("Leieavtale rom")},
+        {QStringLiteral("Lever"), QStringLiteral("Leverandør")},
+        {QStringLiteral("Leietakere"), QStringLiteral("Leietaker")},
+        {QStringLiteral("Medarbeidere"), QStringLiteral("Medarbeider")},
+        {QStringLiteral("Saksbehandlere"), QStringLiteral("Saksbehandler")},
+        {QStringLiteral("Serviceavtaler"), QStringLiteral("Serviceavtale")},
+        {QStringLiteral("Bygning_FDV_objekt"), QStringLiteral("FDV-objekt, bygning")},
+        {QStringLiteral("FDV_objekt"), QStringLiteral("FDV-objekt")},
+        {QStringLiteral("Bygning_del"), QStringLiteral("Bygning (del)")},
+        {QStringLiteral("Paalegg"), QStringLiteral("Pålegg")},
+        {QStringLiteral("Paaleggtype"), QStringLiteral("Påleggstype")},
+        {QStringLiteral("I_Type"), QStringLiteral("Indekstype")},
+        {QStringLiteral("Budsjett_aar"), QStringLiteral("Budsjettår")},
+        {QStringLiteral("Log"), QStringLiteral("Logg")},
+        {QStringLiteral("Tegninger"), QStringLiteral("Tegning")},
+        {QStringLiteral("Dokumenter"), QStringLiteral("Dokument")},
+    };
+    return names.value(label, label);
+}
 
 ErrorManager& ErrorManager::instance()
 {
@@ -229,7 +258,7 @@ bool ErrorManager::mayPassOff(int sqliteCode)
 ErrorManager::Message ErrorManager::compose(const FileProblem& problem, const TableName& table,
                                             bool asking) const
 {
-    const Wording words = wording(problem.kind, problem.subject);
+    const Wording words = wording(problem.kind, problem.subject, problem.writtenHere);
     QStringList lines;
     if (!words.head.isEmpty())
         lines << words.head;

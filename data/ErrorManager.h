@@ -14,7 +14,6 @@ enum class FileError {
     DeletedSinceRead, // a row opened, or deleted, that another station deleted: nothing of the user's is lost
     StoredByOther,    // a new row given up after another station stored into it: kept
     ParentDeleted,    // a record under a row another station deleted: refused
-    ParentChanged,    // a record under a row another station gave other links: refused
     RestrictedDelete,
     OpenFailed,
     ReadOnly,
@@ -34,6 +33,9 @@ struct TableName {
     QString file;
 };
 
+// A register as its windows name it (a lease object, not "Leieavtale_bygning"), by its table's label.
+QString registerName(const QString& label);
+
 // One failure of a file operation, as the error manager tells it.
 struct FileProblem {
     FileError kind = FileError::UpdateFailed;
@@ -41,6 +43,9 @@ struct FileProblem {
     QString reason;    // why, in words the user can act on
     QString technical; // the storage engine's own words, for the message's details
     int code = 0;      // the storage engine's failure code, when it gave one
+    // A window of this program (of any context) has written the row since it was read too: the text then
+    // names no station, as what it says must be true whichever did it.
+    bool writtenHere = false;
 };
 
 // The one place where file errors become messages. A message names the

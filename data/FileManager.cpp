@@ -10,6 +10,7 @@
 #include "data/StorageAccess.h"
 #include "data/Transaction.h"
 #include "data/sqlite/Collation.h"
+#include "data/sqlite/OwnWrites.h"
 
 #include <sqlite3.h>
 
@@ -514,7 +515,8 @@ Result FileManager::writeSlots(Record& record, const std::vector<int>& slotList,
             Record fresh(table_);
             const bool same = loadPosition(record.position, fresh, true) == Result::Ok &&
                               sameRowSince(record.version, fresh.version);
-            return fail(FileProblem{same ? FileError::ChangedByOther : FileError::DeletedByOther, {}, {}, {}},
+            return fail(changedSinceRead(same ? FileError::ChangedByOther : FileError::DeletedByOther,
+                                         record.position, record.version),
                         true);
         }
         layer_.storage().wrote(s, record.position, record.version, next);
@@ -676,7 +678,7 @@ Result FileManager::failAsOthers(Record& record, bool quiet, FileError changed, 
     Record fresh(table_);
     const Result now = loadPosition(record.position, fresh, true);
     const bool same = now == Result::Ok && sameRowSince(record.version, fresh.version);
-    fail(FileProblem{same ? changed : gone, {}, {}, {}}, quiet);
+    fail(changedSinceRead(same ? changed : gone, record.position, record.version), quiet);
     if (same)
         record = fresh;
     return Result::Failed;
@@ -1769,6 +1771,26 @@ void FileManager::unfollow(quint64 follow)
 {
     if (follow != 0 && layer_.storage_)
         layer_.storage().unfollow(follow);
+}
+
+bool FileManager::writtenHereSince(qint64 position, qint64 version)
+{
+    TableSql* s = sql(false);
+    if (!s)
+        return false;
+    // What befell the row since it was read: every change up to the version it is found at, or its delete.
+    Record now(table_);
+    const bool same = loadPosition(position, now, true) == Result::Ok && sameRowSince(version, now.version);
+    return sqlite::ownWritesSince(layer_.storage().databaseFile(s->schema()),
+                                  layer_.catalogue().table(table_.storageTable()).storageName(), position,
+                                  version, same ? now.version : -1);
+}
+
+FileProblem FileManager::changedSinceRead(FileError kind, qint64 position, qint64 version)
+{
+    FileProblem problem{kind, {}, {}, {}};
+    problem.writtenHere = writtenHereSince(position, version);
+    return problem;
 }
 
 bool FileManager::catchUp(quint64 follow, Record& record, Record& asRead)

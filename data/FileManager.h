@@ -144,6 +144,13 @@ public:
     // user typed), which stay; `asRead` becomes the row as stored. False when there is nothing to take up,
     // or when another station wrote the row: the next update of `record` then fails as another's change.
     bool catchUp(quint64 follow, Record& record, Record& asRead);
+    // Whether windows of this program (of any context) did what befell the row at `position` since it was
+    // read at `version`: every change up to the version it is found at now, or its delete where it is gone.
+    // What is found is then not told as another station's.
+    bool writtenHereSince(qint64 position, qint64 version);
+    // The problem told of a row read at `version` that is found changed or gone: naming another station
+    // only where this program did not do it.
+    FileProblem changedSinceRead(FileError kind, qint64 position, qint64 version);
     // Reads the record at a position into `into`, without a message; false when it is gone.
     bool readPosition(qint64 position, Record& into);
     // The same, telling a row that is gone (NotFound) from a read that was refused (Failed).

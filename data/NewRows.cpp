@@ -123,7 +123,7 @@ bool NewRows::drawNumber(int key, Record& record)
     return record.trySet(FieldRef{table.id, autoField}, QVariant(highest + 1)).ok;
 }
 
-Result NewRows::drawAndAdd(bool quiet)
+Result NewRows::drawAndAdd(bool quiet, Record* added)
 {
     const TableDef& table = file_.table();
     DataLayer& layer = file_.layer_;
@@ -151,7 +151,8 @@ Result NewRows::drawAndAdd(bool quiet)
                         layer.errors().report(why, file_.described());
                     return Result::Failed;
                 }
-                if (file_.writeInsert(candidate, true) != Result::Ok) {
+                if (file_.writeInsert(candidate, true) != Result::Ok ||
+                    (added && file_.loadPosition(candidate.position, *added, true) != Result::Ok)) {
                     const FileProblem& last = file_.lastError_;
                     why.reason = last.reason;
                     why.technical = last.technical;
@@ -190,11 +191,12 @@ Result NewRows::drawAndAdd(bool quiet)
 Result NewRows::drawAndKeep()
 {
     // No row is drawn under a parent that is gone already.
-    const Result r = drawAndAdd(false);
+    Record stored(file_.table());
+    const Result r = drawAndAdd(false, &stored);
     if (r != Result::Ok)
         return r;
     const Record& buffer = file_.record();
-    drawn_[buffer.position] = Drawn{buffer.version, file_.follow(buffer)};
+    drawn_[buffer.position] = Drawn{buffer.version, file_.follow(buffer), std::move(stored)};
     return r;
 }
 
@@ -221,9 +223,10 @@ Result NewRows::insert(bool quiet)
         return drawnNow;
     }
     // The parents are asked in the write's own transaction: a parent deleted after the question would
-    // otherwise still get the row.
+    // otherwise still get the row. So is the drawn row written over, which a cascade may have carried.
+    const bool overDrawn = table.hasAutoNumber() && drawn(buffer);
     std::optional<Transaction> together;
-    if (!buffer.madeUnder.empty()) {
+    if (!buffer.madeUnder.empty() || overDrawn) {
         if (!file_.sql(!quiet))
             return Result::NotOpen;
         try {
@@ -233,6 +236,8 @@ Result NewRows::insert(bool quiet)
                 together.emplace(layer.storage());
             if (!parentsStored(buffer, quiet))
                 return Result::Failed;
+            if (overDrawn)
+                takeUpCarried(buffer);
         } catch (const sqlite::SqliteError& e) {
             return file_.failWrite(e, FileError::InsertFailed, buffer, quiet);
         }
@@ -240,8 +245,7 @@ Result NewRows::insert(bool quiet)
     const qint64 position = buffer.position;
     // A row priming added is stored by writing over it. Any other keeps a number it was given, which a
     // second row with it refuses as any duplicate key is refused; only where it holds none is one drawn.
-    const Result r = table.hasAutoNumber() && drawn(buffer) ? file_.writeUpdate(buffer, quiet)
-                                                            : file_.writeInsert(buffer, quiet);
+    const Result r = overDrawn ? file_.writeUpdate(buffer, quiet) : file_.writeInsert(buffer, quiet);
     if (r == Result::Ok && together) {
         try {
             together->commit();
@@ -333,10 +337,10 @@ void NewRows::noteParent(Record& made, const Record& row) const
     }
 }
 
-bool NewRows::parentsStored(const Record& record, bool quiet)
+bool NewRows::parentsStored(Record& record, bool quiet)
 {
     const Catalogue& cat = file_.layer_.catalogue();
-    for (const MadeUnder& under : record.madeUnder) {
+    for (MadeUnder& under : record.madeUnder) {
         // A link the user has changed since names a row of his choosing, not the one the record was made
         // under: that one is no reason to refuse it.
         if (!sameLinks(under.relation, childLinks(under.relation, record), under.values))
@@ -354,20 +358,90 @@ bool NewRows::parentsStored(const Record& record, bool quiet)
             return false;
         }
         // Another station's row in its place, with the same links or not, is not the row it was made under.
-        const bool same = read == Result::Ok && sameRowSince(under.version, stored.version);
-        if (same && sameLinks(under.relation, parentLinks(under.relation, stored), under.values))
+        if (read == Result::Ok && sameRowSince(under.version, stored.version)) {
+            const QVariantList now = parentLinks(under.relation, stored);
+            // Renumbered since, the row's change carried every stored row under it to its new links: the
+            // record goes with them. Where a change carries nothing, the rows under it keep the links, and
+            // so does the record.
+            if (rel.update == RelationMode::Cascade && !sameLinks(under.relation, now, under.values)) {
+                for (const LinkPair& link : rel.links)
+                    record.set(FieldRef{file_.table().id, link.childField},
+                               stored.value(FieldRef{rel.parent, link.parentField}));
+                under.values = childLinks(under.relation, record);
+                under.version = stored.version;
+            }
             continue;
-        // Named as the user knows it: the register and the links it showed.
+        }
+        // Named as the user knows it: the register as its windows name it, and the links it showed.
         QStringList shown;
         for (const QVariant& v : under.values)
             if (!Record::blankValue(v))
                 shown << v.toString().trimmed();
-        const QString subject = cat.table(rel.parent).label + QLatin1Char(' ') + shown.join(QLatin1Char('/'));
-        file_.fail(FileProblem{same ? FileError::ParentChanged : FileError::ParentDeleted, subject, {}, {}},
-                   quiet);
+        const QString subject =
+            registerName(cat.table(rel.parent).label) + QLatin1Char(' ') + shown.join(QLatin1Char('/'));
+        FileProblem gone{FileError::ParentDeleted, subject, {}, {}};
+        gone.writtenHere = parentFile.writtenHereSince(under.position, under.version);
+        file_.fail(gone, quiet);
         return false;
     }
     return true;
+}
+
+// ---------------------------------------------------------------- a drawn row a cascade carried
+
+std::vector<int> NewRows::carriedSlots() const
+{
+    const Catalogue& cat = file_.layer_.catalogue();
+    std::vector<int> slotList;
+    for (const RelationEntry& e : file_.table().relations) {
+        const RelationDef& rel = cat.relation(e.relation);
+        if (e.asParent || rel.update != RelationMode::Cascade)
+            continue;
+        for (const LinkPair& link : rel.links)
+            file_.table().expand(link.childField, slotList);
+    }
+    return slotList;
+}
+
+bool NewRows::onlyCarried(const Record& stored) const
+{
+    const auto at = drawn_.find(stored.position);
+    if (at == drawn_.end() || !at->second.stored.isValid() ||
+        stored.slotCount() != at->second.stored.slotCount())
+        return false;
+    const Record& then = at->second.stored;
+    const std::vector<int> carried = carriedSlots();
+    for (int i = 0; i < stored.slotCount(); ++i)
+        if (std::find(carried.begin(), carried.end(), i) == carried.end() && stored.slot(i) != then.slot(i))
+            return false;
+    return true;
+}
+
+void NewRows::takeUpCarried(Record& record)
+{
+    const auto at = drawn_.find(record.position);
+    if (at == drawn_.end())
+        return;
+    Record stored(file_.table());
+    // A row gone, or stored into by another station, is refused by the write as it finds it.
+    if (file_.loadPosition(record.position, stored, true) != Result::Ok || stored.version == record.version ||
+        !sameRowSince(record.version, stored.version) || !onlyCarried(stored))
+        return;
+    const Record& then = at->second.stored;
+    const TableDef& table = file_.table();
+    for (const RelationEntry& e : table.relations) {
+        const RelationDef& rel = file_.layer_.catalogue().relation(e.relation);
+        if (e.asParent || rel.update != RelationMode::Cascade)
+            continue;
+        // Links the user has typed over are his to store; those he left go where the cascade carried them.
+        for (const LinkPair& link : rel.links) {
+            const FieldRef field{table.id, link.childField};
+            const FieldDef& def = table.fields[size_t(link.childField)];
+            if (Record::normalise(def, record.value(field)) == Record::normalise(def, then.value(field)))
+                record.set(field, stored.value(field));
+        }
+    }
+    record.version = stored.version;
 }
 
 } // namespace eira::data

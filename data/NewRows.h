@@ -38,13 +38,25 @@ public:
     // relation whose delete cascades from that table to the record's, the row's links as the record's fields
     // take them. A row not stored, or whose links are blank, is no row anything is made under.
     void noteParent(Record& made, const Record& row) const;
-    // Whether every row the record is made under, and still names, is stored holding the links it named;
-    // asked inside the write's transaction. The first that is not is told (unless quiet) and left in the
-    // file's lastError(). Throws the storage's error for a read it refuses.
-    bool parentsStored(const Record& record, bool quiet);
+    // Whether every row the record is made under, and still names, is stored; asked inside the write's
+    // transaction. A row renumbered since (here or on another station) still stands by its identity: the
+    // record follows it to its new links, as the cascade carried every stored row under it. The first row
+    // that is gone is told (unless quiet) and left in the file's lastError(). Throws the storage's error for
+    // a read it refuses.
+    bool parentsStored(Record& record, bool quiet);
+    // Whether the drawn row, as stored now, holds what it held when it was drawn but for the links that
+    // cascades carry (its parent renumbered, here or on another station): nobody has stored into it, and it
+    // is still this station's drawn row.
+    bool onlyCarried(const Record& stored) const;
 
 private:
-    Result drawAndAdd(bool quiet);
+    // Draws a number and adds the buffer's row; `added`, when given, takes the row as stored.
+    Result drawAndAdd(bool quiet, Record* added = nullptr);
+    // The record of a drawn row goes on from the row as stored where only cascades have carried its links
+    // since: its version, and the links carried where the record still holds those it was drawn with.
+    void takeUpCarried(Record& record);
+    // The storage slots of the record's links that cascades carry from its parents.
+    std::vector<int> carriedSlots() const;
     // Draws the buffer's number as priming does, and keeps its row as drawn.
     Result drawAndKeep();
     bool drawNumber(int key, Record& record);
@@ -59,10 +71,12 @@ private:
 
     FileManager& file_;
     // The rows priming added that are not stored or given up yet, by their places: the version each was
-    // drawn at, and the follow that tells this connection's own writes of it from another station's.
+    // drawn at, the follow that tells this connection's own writes of it from another station's, and the row
+    // as it was stored when drawn.
     struct Drawn {
         qint64 version = 0;
         quint64 follow = 0;
+        Record stored;
     };
     std::map<qint64, Drawn> drawn_;
 };

@@ -674,12 +674,10 @@ Result RelationManager::update()
         change->rollback();
         // Another row in its place is none of the user's: the row read is gone.
         const bool same = found && sameRowSince(buffer.version, before.version);
-        layer_.errors().report(FileProblem{read == Result::NotFound || (found && !same)
-                                               ? FileError::DeletedByOther
-                                               : FileError::ChangedByOther,
-                                           {},
-                                           {},
-                                           {}},
+        layer_.errors().report(file_.changedSinceRead(read == Result::NotFound || (found && !same)
+                                                          ? FileError::DeletedByOther
+                                                          : FileError::ChangedByOther,
+                                                      buffer.position, buffer.version),
                                file_.described());
         if (same)
             buffer = before;
@@ -759,19 +757,16 @@ Result RelationManager::remove(bool ask)
         if (read == Result::Ok && current.version != buffer.version) {
             // Changed by another station since it was read, it is not the row the user chose to delete; in
             // its place, another station's row is no row of his at all, and his is gone already.
-            failWith(FileProblem{sameRowSince(buffer.version, current.version) ? FileError::ChangedNotDeleted
-                                                                               : FileError::DeletedSinceRead,
-                                 {},
-                                 {},
-                                 {}},
+            failWith(file_.changedSinceRead(sameRowSince(buffer.version, current.version)
+                                                ? FileError::ChangedNotDeleted
+                                                : FileError::DeletedSinceRead,
+                                            position, buffer.version),
                      file_);
         } else if (read != Result::Ok) {
             // Gone already: what the user asked for is done, and nothing of his is lost.
-            failWith(FileProblem{read == Result::NotFound ? FileError::DeletedSinceRead
-                                                          : FileError::ChangedByOther,
-                                 {},
-                                 {},
-                                 {}},
+            failWith(file_.changedSinceRead(read == Result::NotFound ? FileError::DeletedSinceRead
+                                                                     : FileError::ChangedByOther,
+                                            position, buffer.version),
                      file_);
         } else if (cascadeDelete(file_.table().id, current)) {
             if (file_.writeDelete(current, true) == Result::Ok) {
@@ -860,9 +855,12 @@ Result RelationManager::removeDrawn(const Record& record, qint64 version)
                 done = true;
             } else if (read != Result::Ok) {
                 failFrom(file_.table().id);
-            } else if (current.version != version) {
+            } else if (current.version != version &&
+                       !(sameRowSince(version, current.version) && file_.newRows_.onlyCarried(current))) {
                 // Stored into by another station, the row is that station's record now; another row in its
                 // place (the drawn one deleted there, a row of its own added) leaves nothing to give up.
+                // Links a cascade carried (its parent renumbered) store nothing of anyone's: it is still
+                // ours.
                 kept = sameRowSince(version, current.version);
                 done = !kept;
             } else if (cascadeDelete(file_.table().id, current)) {
@@ -878,7 +876,8 @@ Result RelationManager::removeDrawn(const Record& record, qint64 version)
         }
         releaseAll(opened);
         if (kept) {
-            layer_.errors().report(FileProblem{FileError::StoredByOther, {}, {}, {}}, file_.described());
+            layer_.errors().report(file_.changedSinceRead(FileError::StoredByOther, record.position, version),
+                                   file_.described());
             return Result::Ok;
         }
         if (done)

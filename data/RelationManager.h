@@ -39,7 +39,8 @@ public:
     // Deletes the row priming added for a new record that is given up, when it is still at `version` (the
     // version it was drawn at, or the last this connection wrote itself): without a question, and with the
     // rows under it as its stored links find them. A row another station has stored into since is its
-    // record now: it stays with everything under it, and the user is told. A failure is told, with a try
+    // record now: it stays with everything under it, and the user is told. Links a cascade carried into it
+    // since store nothing: it goes as drawn. A failure is told, with a try
     // again offered, as every delete's is.
     Result removeDrawn(const Record& record, qint64 version);
 

@@ -1,6 +1,7 @@
 #include "data/Storage.h"
 
 #include "data/ErrorManager.h"
+#include "data/sqlite/OwnWrites.h"
 #include "platform/core/SystemError.h"
 
 #include <QDir>
@@ -221,6 +222,7 @@ Storage::Table& Storage::table(const TableDef& storageTable, const QString& file
     }
     auto& stored = *entry;
     tables_.emplace(id, std::move(entry));
+    sqlite::noteVersioned(storageTable.storageName());
     byFileName_.emplace(std::make_pair(fileName, storageTable.id), &stored);
     return stored;
 }
@@ -370,6 +372,13 @@ qint64 Storage::askVersion(const QString& schema)
                                      SQLITE_FCNTL_DATA_VERSION, &count) == SQLITE_OK)
         versionOffsets_.insert(schema, {quint32(version) - count, connection_->commitsMade()});
     return version;
+}
+
+QString Storage::databaseFile(const QString& schema) const
+{
+    const char* name =
+        connection_ ? sqlite3_db_filename(connection_->handle(), schema.toUtf8().constData()) : nullptr;
+    return name ? QString::fromUtf8(name) : QString();
 }
 
 qint64 Storage::fileVersion(const QString& schema)

@@ -123,6 +123,9 @@ public:
     // that writes does (see readPagesAfresh()), and finds the kept orders writable.
     void beforeWrite();
 
+    // The database file attached as the schema, by its full name.
+    QString databaseFile(const QString& schema) const;
+
     // The version of a schema's file, which every commit of another connection moves: asked of the file,
     // a read of its own. -1 when it cannot be asked (the file held by a writer past the wait).
     qint64 fileVersion(const QString& schema);

@@ -1450,13 +1450,15 @@ bool BrowseWindow::readAsStored(int row)
     data::FileManager& file = context().data().file(desc_.table);
     if (file.record().position == 0)
         return true; // a row no file holds
-    switch (file.fetchPosition(file.record().position)) {
+    const qint64 position = file.record().position;
+    const qint64 version = file.record().version;
+    switch (file.fetchPosition(position)) {
     case data::Result::Ok:
         return true;
     case data::Result::NotFound:
         // Told as a refused write of it is told, naming the register, and the list shows it no longer.
-        context().data().errors().report(data::FileProblem{data::FileError::DeletedSinceRead, {}, {}, {}},
-                                         file.described());
+        context().data().errors().report(
+            file.changedSinceRead(data::FileError::DeletedSinceRead, position, version), file.described());
         readAgainWithout(row);
         return false;
     default:

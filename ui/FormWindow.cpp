@@ -1065,7 +1065,7 @@ void FormWindow::refused(const data::Record& written)
         followStored();
         refreshControls();
     };
-    then.deleted = [this] {
+    then.deleted = [this, position = written.position, version = written.version] {
         if (request_ == Delete) {
             // What the user asked for is done: the list the form came from reads again without the row.
             context().answer(Completed);
@@ -1075,7 +1075,10 @@ void FormWindow::refused(const data::Record& written)
         }
         // Nothing of it can be stored: the form keeps what was typed for the user to see, and is left with
         // Avbryt.
-        message_->setText(QStringLiteral("Posten er slettet på en annen stasjon."));
+        // Another window of this program may have deleted it: then no station is named.
+        message_->setText(context().data().file(spec_.table).writtenHereSince(position, version)
+                              ? QStringLiteral("Posten er slettet.")
+                              : QStringLiteral("Posten er slettet på en annen stasjon."));
         ok_->setEnabled(false);
         if (save_)
             save_->setEnabled(false);

@@ -1,6 +1,8 @@
 #include "data/sqlite/Connection.h"
 
 #include "data/KeptChanges.h"
+#include "data/RowVersion.h"
+#include "data/sqlite/OwnWrites.h"
 
 #include "data/sqlite/Statement.h"
 #include "platform/core/Permissions.h"
@@ -8,6 +10,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -15,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <unordered_map>
 
 namespace eira::data::sqlite {
 
@@ -36,13 +40,74 @@ KeptChanges& keptChangesOfStation()
     return kept;
 }
 
+// The rows of its registers that this station has changed or deleted, each by the file, the table and the row
+// id, with the versions it took each of them on from and the version it deleted it at: what tells a row
+// another station wrote from one a window of this program wrote. Only tables made with row versions are kept
+// (see noteVersioned()).
+struct OwnWrites {
+    struct Row {
+        int file;
+        int table;
+        qint64 rowid;
+        bool operator==(const Row&) const = default;
+    };
+    struct RowHash {
+        size_t operator()(const Row& r) const noexcept
+        {
+            return std::hash<qint64>()(r.rowid) ^ (size_t(r.file) << 20) ^ (size_t(r.table) << 40);
+        }
+    };
+    // Past this many rows of one table this station cannot tell its own writes of it from another's: every
+    // row of it is then taken as written here, which keeps each text that follows true.
+    static constexpr size_t kRowsOfATable = 100000;
+
+    QMutex lock;
+    QHash<QString, int> files;
+    QHash<QByteArray, int> tables;
+    QSet<QByteArray> versioned;
+    struct Writes {
+        std::vector<qint64> changedFrom;
+        std::vector<qint64> deletedAt;
+    };
+    std::unordered_map<Row, Writes, RowHash> rows;
+    QHash<qint64, size_t> rowsOfTable; // by file << 32 | table
+    QSet<qint64> tooMany;              // the same
+
+    template <class Name> static int idOf(QHash<Name, int>& ids, const Name& name)
+    {
+        const auto known = ids.constFind(name);
+        return known != ids.cend() ? *known : *ids.insert(name, int(ids.size()));
+    }
+};
+
+OwnWrites& ownWritesOfStation()
+{
+    static OwnWrites own;
+    return own;
+}
+
 } // namespace
 
-// The tables a connection's open transaction changed; they count once it is kept.
+// The tables a connection's open transaction changed, and the rows of them it changed or deleted, with the
+// version each was at; they count once it is kept.
 struct Connection::Hooks {
     std::vector<QByteArray> tables;
     const char* last = nullptr;
     quint64 commits = 0;
+    sqlite3* db = nullptr;
+    struct Write {
+        const char* schema; // the engine's own text, which lives as long as the schema is attached
+        QByteArray table;
+        qint64 rowid;
+        qint64 from;
+        bool deleted;
+    };
+    std::vector<Write> writes;
+    // The tables of the writes past as many as a table keeps, kept by their tables alone.
+    std::vector<std::pair<const char*, QByteArray>> beyond;
+    // The name of the table last written, kept for the writes of many rows of one table.
+    const char* lastWritten = nullptr;
+    QByteArray lastWrittenName;
 };
 
 namespace {
@@ -59,11 +124,80 @@ void rowChanged(void* changed, int, const char*, const char* table, sqlite3_int6
         c->tables.emplace_back(table);
 }
 
+void rowWillChange(void* changed, sqlite3* db, int op, const char* schema, const char* table,
+                   sqlite3_int64 rowid, sqlite3_int64)
+{
+    if (op != SQLITE_UPDATE && op != SQLITE_DELETE)
+        return;
+    auto* c = static_cast<Connection::Hooks*>(changed);
+    if (table != c->lastWritten) {
+        c->lastWritten = table;
+        c->lastWrittenName = QByteArray(table);
+    }
+    // A transaction of more rows than a table keeps holds no more of them in memory than that.
+    if (c->writes.size() >= OwnWrites::kRowsOfATable) {
+        const std::pair<const char*, QByteArray> whole{schema, c->lastWrittenName};
+        if (std::find(c->beyond.begin(), c->beyond.end(), whole) == c->beyond.end())
+            c->beyond.push_back(whole);
+        return;
+    }
+    // The row's version is its second column (see TableSql): asked of the tables that have one when kept.
+    sqlite3_value* version = nullptr;
+    if (sqlite3_preupdate_count(db) < 2 || sqlite3_preupdate_old(db, 1, &version) != SQLITE_OK ||
+        sqlite3_value_type(version) != SQLITE_INTEGER)
+        return;
+    c->writes.push_back({schema, c->lastWrittenName, qint64(rowid), qint64(sqlite3_value_int64(version)),
+                         op == SQLITE_DELETE});
+}
+
 void rolledBack(void* changed)
 {
     auto* c = static_cast<Connection::Hooks*>(changed);
     c->tables.clear();
     c->last = nullptr;
+    c->writes.clear();
+    c->beyond.clear();
+    c->lastWritten = nullptr;
+}
+
+void keepOwnWrites(Connection::Hooks& c)
+{
+    OwnWrites& own = ownWritesOfStation();
+    const QMutexLocker locked(&own.lock);
+    const auto fileOf = [&](const char* schema) {
+        return OwnWrites::idOf(own.files, QString::fromUtf8(sqlite3_db_filename(c.db, schema)));
+    };
+    for (const auto& [schema, table] : c.beyond) {
+        if (!own.versioned.contains(table))
+            continue;
+        const qint64 ofTable = qint64(fileOf(schema)) << 32 | OwnWrites::idOf(own.tables, table);
+        own.tooMany.insert(ofTable);
+    }
+    const char* schema = nullptr;
+    int file = -1;
+    for (const Connection::Hooks::Write& w : c.writes) {
+        if (!own.versioned.contains(w.table))
+            continue;
+        if (w.schema != schema) {
+            schema = w.schema;
+            file = fileOf(w.schema);
+        }
+        const int tableId = OwnWrites::idOf(own.tables, w.table);
+        const qint64 ofTable = qint64(file) << 32 | tableId;
+        if (own.tooMany.contains(ofTable))
+            continue;
+        OwnWrites::Writes& row = own.rows[OwnWrites::Row{file, tableId, w.rowid}];
+        if (row.changedFrom.empty() && row.deletedAt.empty() &&
+            ++own.rowsOfTable[ofTable] > OwnWrites::kRowsOfATable) {
+            own.tooMany.insert(ofTable);
+            std::erase_if(own.rows,
+                          [&](const auto& r) { return r.first.file == file && r.first.table == tableId; });
+            continue;
+        }
+        std::vector<qint64>& versions = w.deleted ? row.deletedAt : row.changedFrom;
+        if (std::find(versions.begin(), versions.end(), w.from) == versions.end())
+            versions.push_back(w.from);
+    }
 }
 
 int committing(void* changed)
@@ -76,6 +210,10 @@ int committing(void* changed)
         for (const QByteArray& table : c->tables)
             ++kept.counts[table];
     }
+    // Kept as the commit begins: one that fails then leaves a row taken as written here, which no text
+    // that follows makes untrue.
+    if (!c->writes.empty() || !c->beyond.empty())
+        keepOwnWrites(*c);
     rolledBack(changed);
     return 0; // the commit goes on
 }
@@ -145,8 +283,10 @@ Connection::Connection(const QString& path, bool readOnly, bool create)
     }
     // The engine hands the tables changed back when the connection closes (the commit hook's argument).
     auto* changed = new Hooks;
+    changed->db = db_;
     hooks_ = changed;
     sqlite3_update_hook(db_, rowChanged, changed);
+    sqlite3_preupdate_hook(db_, rowWillChange, changed);
     sqlite3_commit_hook(db_, committing, changed);
     sqlite3_rollback_hook(db_, rolledBack, changed);
 }
@@ -202,8 +342,41 @@ Connection::~Connection()
     sqlite3_commit_hook(db_, nullptr, nullptr);
     sqlite3_update_hook(db_, nullptr, nullptr);
     sqlite3_rollback_hook(db_, nullptr, nullptr);
+    sqlite3_preupdate_hook(db_, nullptr, nullptr);
     sqlite3_close_v2(db_);
     delete hooks_;
+}
+
+void noteVersioned(const QString& storedAs)
+{
+    OwnWrites& own = ownWritesOfStation();
+    const QMutexLocker locked(&own.lock);
+    own.versioned.insert(storedAs.toUtf8());
+}
+
+bool ownWritesSince(const QString& file, const QString& storedAs, qint64 rowid, qint64 read, qint64 stored)
+{
+    OwnWrites& own = ownWritesOfStation();
+    const QMutexLocker locked(&own.lock);
+    const auto f = own.files.constFind(file);
+    const auto t = own.tables.constFind(storedAs.toUtf8());
+    if (f == own.files.cend() || t == own.tables.cend())
+        return false;
+    if (own.tooMany.contains(qint64(*f) << 32 | *t))
+        return true;
+    const auto row = own.rows.find(OwnWrites::Row{*f, *t, rowid});
+    if (row == own.rows.end())
+        return false;
+    const OwnWrites::Writes& writes = row->second;
+    if (stored < 0)
+        return std::any_of(writes.deletedAt.begin(), writes.deletedAt.end(),
+                           [read](qint64 at) { return sameRowSince(read, at); });
+    // Every change since the read is this station's: each version from the one read on was taken on here.
+    if (!sameRowSince(read, stored))
+        return false;
+    const auto since = std::count_if(writes.changedFrom.begin(), writes.changedFrom.end(),
+                                     [&](qint64 from) { return from >= read && from < stored; });
+    return since == stored - read;
 }
 
 quint64 keptChanges(const QString& storedAs)

@@ -344,7 +344,9 @@ TEST_F(FileManagerTest, AChangeByAnotherStationIsCaughtAtUpdate)
 
     mine.record().set(BYG::BYGGNAVN, "Min");
     EXPECT_EQ(mine.update(), Result::Failed);
-    EXPECT_TRUE(script.last().text.contains("annen stasjon"));
+    // Another context of this program is no other station: the text names none.
+    EXPECT_TRUE(script.last().text.startsWith("Posten er endret eller slettet etter at du leste den!"))
+        << script.last().text.toStdString();
     EXPECT_EQ(mine.record().text(BYG::BYGGNAVN), QStringLiteral("Deres")) << "read again";
     mine.record().set(BYG::BYGGNAVN, "Min");
     EXPECT_EQ(mine.update(), Result::Ok);

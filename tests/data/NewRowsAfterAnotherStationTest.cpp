@@ -16,8 +16,6 @@ namespace {
 const QString kKept = QStringLiteral("Den nye posten er lagret på en annen stasjon");
 const QString kBuildingGone =
     QStringLiteral("Bygning 100, som posten hører til, er slettet på en annen stasjon");
-const QString kBuildingChanged =
-    QStringLiteral("Bygning 100, som posten hører til, er endret på en annen stasjon");
 
 } // namespace
 
@@ -125,11 +123,11 @@ TEST_F(NewRowsAfterAnotherStationTest, AGivenUpRowGoesOnlyAsThisStationLeftIt)
 }
 
 // A record is refused for a parent only when a row this station read and made it under (the row its list
-// stands on, a row chosen for it) is no longer stored holding the links the record names: deleted, or given
-// other links, by another station. The refusal comes in the write's own transaction and stores nothing. A
-// link that names no row this station read is stored as it is: a row never stored, one typed, one a list's
-// filter names without a row read, a link the user changed after the handover, a parent added in the same
-// transaction.
+// stands on, a row chosen for it) is no longer stored: deleted by another station. The refusal comes in the
+// write's own transaction and stores nothing. A row renumbered since still stands: the record follows it to
+// its new number, as the cascade carried every stored row under it. A link that names no row this station
+// read is stored as it is: a row never stored, one typed, one a list's filter names without a row read, a
+// link the user changed after the handover, a parent added in the same transaction.
 TEST_F(NewRowsAfterAnotherStationTest, ARecordIsRefusedOnlyForARowItIsMadeUnderThatIsGone)
 {
     const QString building = QStringLiteral("        100");
@@ -146,12 +144,17 @@ TEST_F(NewRowsAfterAnotherStationTest, ARecordIsRefusedOnlyForARowItIsMadeUnderT
         Meanwhile meanwhile;
         const char* typedAfter; // a building the user typed over the one handed over
         QString told;           // empty: stored without a word
+        const char* storedUnder = "        100";
     };
     const Case cases[] = {
         {"made under a building another station deleted", Parent::Read, Meanwhile::Deleted, nullptr,
          kBuildingGone},
-        {"made under a building another station renumbered", Parent::Read, Meanwhile::Renumbered, nullptr,
-         kBuildingChanged},
+        {"made under a building another station renumbered",
+         Parent::Read,
+         Meanwhile::Renumbered,
+         nullptr,
+         {},
+         "        101"},
         {"made under a building another station deleted and made again", Parent::Read,
          Meanwhile::DeletedAndAddedAgain, nullptr, kBuildingGone},
         {"made under a building still stored", Parent::Read, Meanwhile::Nothing, nullptr, {}},
@@ -165,7 +168,8 @@ TEST_F(NewRowsAfterAnotherStationTest, ARecordIsRefusedOnlyForARowItIsMadeUnderT
          Parent::Read,
          Meanwhile::Deleted,
          "        998",
-         {}},
+         {},
+         "        998"},
     };
     int room = 0;
     for (const Case& c : cases) {
@@ -216,6 +220,8 @@ TEST_F(NewRowsAfterAnotherStationTest, ARecordIsRefusedOnlyForARowItIsMadeUnderT
                 EXPECT_EQ(stored, Result::Ok) << messagesText().toStdString();
                 EXPECT_EQ(rows(table), drawn ? before + 1 : before + 1);
                 EXPECT_TRUE(script.asked().isEmpty()) << messagesText().toStdString();
+                EXPECT_EQ(file.record().text(drawn ? DOK::BYGNING_NR : ROM::BYGNING_NR),
+                          QString::fromLatin1(c.storedUnder));
             } else {
                 EXPECT_EQ(stored, Result::Failed);
                 ASSERT_EQ(script.asked().size(), 1) << messagesText().toStdString();
@@ -316,7 +322,7 @@ TEST_F(NewRowsAfterAnotherStationTest, TheRowsARecordIsMadeUnderAreItsCascadingP
     ASSERT_TRUE(OtherStation(suppliers).remove(supplier.position));
     script.clear();
     EXPECT_EQ(layer->relation(Tables::Serviceavtaler).update(), Result::Failed);
-    EXPECT_TRUE(messagesText().contains(QStringLiteral("Lever L1, som posten hører til, er slettet")))
+    EXPECT_TRUE(messagesText().contains(QStringLiteral("Leverandør L1, som posten hører til, er slettet")))
         << messagesText().toStdString();
     EXPECT_EQ(agreements.update(), Result::Failed);
     // Another supplier typed over it is the user's choice: stored.
@@ -393,4 +399,194 @@ TEST_F(NewRowsAfterAnotherStationTest, AChangeOrDeleteFindsOnlyTheRowItRead)
     EXPECT_EQ(theirs.text(ROM::ROMNAVN).trimmed(), QStringLiteral("Stasjon B"))
         << "the other station's row is written";
     expectNoTransaction(*layer, "the row read");
+}
+
+// A drawing drawn under a building whose number changes meanwhile, in a window of this program or on another
+// station, is carried by the change's cascade to the new number: nobody stored anything into it, and it is
+// still this station's drawn row. Given up, it goes without a word; saved, it is stored under the new number
+// with what was typed, whether the building was read for it or only named. The building deleted meanwhile
+// refuses it, naming another station only when another station did it.
+TEST_F(NewRowsAfterAnotherStationTest, ADrawnRowCarriedByItsParentsRenumberIsStillThisStations)
+{
+    const QString before = QStringLiteral("        100");
+    const QString after = QStringLiteral("        101");
+    enum class Then { GiveUp, Save, BuildingDeleted };
+    FileManager& buildings = layer->file(Tables::Bygning);
+    FileManager& drawings = layer->file(Tables::Tegninger);
+    const std::unique_ptr<DataLayer> window = makeLayer(); // another window of this program
+    for (const bool elsewhere : {false, true}) {
+        for (const Then then : {Then::GiveUp, Then::Save, Then::BuildingDeleted}) {
+            for (const bool read : {true, false}) {
+                SCOPED_TRACE(std::string(elsewhere ? "another station" : "another window of this program") +
+                             (then == Then::GiveUp ? ", given up"
+                              : then == Then::Save ? ", saved"
+                                                   : ", deleted") +
+                             (read ? ", the building read" : ", the building named"));
+                add(Tables::Bygning, {{BYG::BYGNING_NR, before}});
+                const Record building = *buildings.find(BYG::BYGNING_KEY1, {before});
+                const qint64 stored = rows(Tables::Tegninger);
+                drawings.record().clear();
+                drawings.record().set(TEG::BYGNING_NR, before);
+                if (read)
+                    drawings.madeUnder(drawings.record(), building);
+                ASSERT_EQ(drawings.prime(true), Result::Ok);
+                drawings.record().set(TEG::TEGNINGENS_NR, QStringLiteral("B-T1"));
+                const qint64 drawn = drawings.record().position;
+
+                // The building's number changes, and with it every drawing's under it.
+                if (elsewhere) {
+                    ASSERT_TRUE(
+                        OtherStation(buildings).change(building.position, BYG::BYGNING_NR.field, after));
+                    ASSERT_TRUE(OtherStation(drawings).change(drawn, TEG::BYGNING_NR.field, after));
+                } else {
+                    FileManager& theirs = window->file(Tables::Bygning);
+                    theirs.record() = *theirs.find(BYG::BYGNING_KEY1, {before});
+                    theirs.record().set(BYG::BYGNING_NR, after);
+                    ASSERT_EQ(window->relation(Tables::Bygning).update(), Result::Ok)
+                        << messagesText().toStdString();
+                }
+                if (then == Then::BuildingDeleted) {
+                    if (elsewhere) {
+                        ASSERT_TRUE(OtherStation(buildings).remove(building.position));
+                        ASSERT_TRUE(OtherStation(drawings).remove(drawn));
+                    } else {
+                        FileManager& theirs = window->file(Tables::Bygning);
+                        theirs.record() = *theirs.find(BYG::BYGNING_KEY1, {after});
+                        ASSERT_EQ(window->relation(Tables::Bygning).remove(false), Result::Ok);
+                    }
+                }
+                script.clear();
+                switch (then) {
+                case Then::GiveUp:
+                    EXPECT_EQ(drawings.cancelAutoInc(), Result::Ok);
+                    EXPECT_TRUE(script.asked().isEmpty()) << messagesText().toStdString();
+                    EXPECT_EQ(rows(Tables::Tegninger), stored) << "an empty drawing is left";
+                    break;
+                case Then::Save: {
+                    EXPECT_EQ(drawings.insert(), Result::Ok) << messagesText().toStdString();
+                    EXPECT_TRUE(script.asked().isEmpty()) << messagesText().toStdString();
+                    EXPECT_EQ(rows(Tables::Tegninger), stored + 1);
+                    Record saved(drawings.table());
+                    ASSERT_TRUE(drawings.readPosition(drawn, saved));
+                    EXPECT_EQ(saved.text(TEG::BYGNING_NR), after) << "stored under the building's new number";
+                    EXPECT_EQ(saved.text(TEG::TEGNINGENS_NR).trimmed(), QStringLiteral("B-T1"));
+                    break;
+                }
+                case Then::BuildingDeleted:
+                    EXPECT_EQ(drawings.insert(), Result::Failed);
+                    ASSERT_EQ(script.asked().size(), 1) << messagesText().toStdString();
+                    if (read)
+                        EXPECT_TRUE(messagesText().contains(
+                            QStringLiteral("Bygning 100, som posten hører til, er slettet")))
+                            << messagesText().toStdString();
+                    else
+                        EXPECT_TRUE(messagesText().startsWith(QStringLiteral("Posten er slettet")))
+                            << messagesText().toStdString();
+                    EXPECT_EQ(messagesText().contains(QStringLiteral("annen stasjon")), elsewhere)
+                        << messagesText().toStdString();
+                    EXPECT_EQ(drawings.cancelAutoInc(), Result::Ok);
+                    EXPECT_EQ(rows(Tables::Tegninger), stored);
+                    break;
+                }
+                expectNoTransaction(*layer, "the drawing");
+                // The next case starts without the building and its drawings.
+                for (const QString& number : {before, after})
+                    if (const std::optional<Record> left = buildings.find(BYG::BYGNING_KEY1, {number})) {
+                        buildings.record() = *left;
+                        ASSERT_EQ(layer->relation(Tables::Bygning).remove(false), Result::Ok);
+                    }
+            }
+        }
+    }
+}
+
+// A refusal says "another station" only when another station did it: a change or a delete made in another
+// window of this program since the record was read is told in words true either way. The register a record
+// is made under is named as its windows name it.
+TEST_F(NewRowsAfterAnotherStationTest, ARefusalNamesAnotherStationOnlyWhenAnotherStationDidIt)
+{
+    enum class What { RecordChanged, RecordDeleted, LeaseObjectDeleted };
+    struct Case {
+        const char* name;
+        What what;
+        QString told;       // as told of this program's other window
+        QString tellsOther; // as told of another station
+    };
+    const Case cases[] = {
+        {"the record changed", What::RecordChanged,
+         QStringLiteral("Posten er endret eller slettet etter at du leste den!"),
+         QStringLiteral("Posten er endret eller slettet på en annen stasjon etter at du leste den!")},
+        {"the record deleted", What::RecordDeleted,
+         QStringLiteral("Posten er slettet etter at du leste den!"),
+         QStringLiteral("Posten er slettet på en annen stasjon etter at du leste den!")},
+        {"the lease object a room is made under deleted with its lease", What::LeaseObjectDeleted,
+         QStringLiteral("Leieobjekt 2026/1/6, som posten hører til, er slettet!"),
+         QStringLiteral("Leieobjekt 2026/1/6, som posten hører til, er slettet på en annen stasjon!")},
+    };
+    const QString building = QStringLiteral("          6");
+    const std::unique_ptr<DataLayer> window = makeLayer(); // another window of this program
+    for (const Case& c : cases) {
+        for (const bool elsewhere : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (elsewhere ? " on another station" : " in another window"));
+            script.clear();
+            Result refused = Result::Ok;
+            if (c.what == What::LeaseObjectDeleted) {
+                add(Tables::Leieavtale, {{L_A::AAR, QStringLiteral("2026")}, {L_A::AVTALE_NR, 1}});
+                add(Tables::Leieavtale_bygning,
+                    {{L_B::AAR, QStringLiteral("2026")}, {L_B::AVTALE_NR, 1}, {L_B::BYGNING_NR, building}});
+                FileManager& objects = layer->file(Tables::Leieavtale_bygning);
+                const Record object = *objects.find(L_B::LEIEAVTALE_BYGNING_KEY,
+                                                    {QStringLiteral("2026"), 1, building, QString()});
+                FileManager& rooms = layer->file(Tables::Leieavtale_rom);
+                rooms.record().clear();
+                rooms.record().set(L_R::AAR, QStringLiteral("2026"));
+                rooms.record().set(L_R::AVTALE_NR, 1);
+                rooms.record().set(L_R::BYGNING_NR, building);
+                rooms.madeUnder(rooms.record(), object);
+                ASSERT_EQ(rooms.prime(true), Result::Ok) << messagesText().toStdString();
+                if (elsewhere) {
+                    ASSERT_TRUE(OtherStation(objects).remove(object.position));
+                } else {
+                    FileManager& leases = window->file(Tables::Leieavtale);
+                    leases.record() = *leases.find(L_A::LEIEAVTALE_KEY, {QStringLiteral("2026"), 1});
+                    ASSERT_EQ(window->relation(Tables::Leieavtale).remove(false), Result::Ok);
+                }
+                refused = rooms.insert();
+                EXPECT_EQ(rooms.cancelAutoInc(), Result::Ok);
+                if (const std::optional<Record> lease =
+                        layer->file(Tables::Leieavtale)
+                            .find(L_A::LEIEAVTALE_KEY, {QStringLiteral("2026"), 1}))
+                    ASSERT_TRUE(OtherStation(layer->file(Tables::Leieavtale)).remove(lease->position));
+            } else {
+                add(Tables::Bygning, {{BYG::BYGNING_NR, building}});
+                FileManager& buildings = layer->file(Tables::Bygning);
+                const Record read = *buildings.find(BYG::BYGNING_KEY1, {building});
+                if (elsewhere) {
+                    OtherStation other(buildings);
+                    ASSERT_TRUE(c.what == What::RecordChanged
+                                    ? other.change(read.position, BYG::ADRESSE1.field, QStringLiteral("Der"))
+                                    : other.remove(read.position));
+                } else {
+                    FileManager& theirs = window->file(Tables::Bygning);
+                    theirs.record() = *theirs.find(BYG::BYGNING_KEY1, {building});
+                    if (c.what == What::RecordChanged) {
+                        theirs.record().set(BYG::ADRESSE1, QStringLiteral("Der"));
+                        ASSERT_EQ(window->relation(Tables::Bygning).update(), Result::Ok);
+                    } else {
+                        ASSERT_EQ(window->relation(Tables::Bygning).remove(false), Result::Ok);
+                    }
+                }
+                buildings.record() = read;
+                buildings.record().set(BYG::ADRESSE1, QStringLiteral("Her"));
+                refused = layer->relation(Tables::Bygning).update();
+                if (const std::optional<Record> left = buildings.find(BYG::BYGNING_KEY1, {building}))
+                    ASSERT_TRUE(OtherStation(buildings).remove(left->position));
+            }
+            EXPECT_EQ(refused, Result::Failed);
+            ASSERT_EQ(script.asked().size(), 1) << messagesText().toStdString();
+            EXPECT_TRUE(messagesText().startsWith(elsewhere ? c.tellsOther : c.told))
+                << messagesText().toStdString();
+            expectNoTransaction(*layer, c.name);
+        }
+    }
 }

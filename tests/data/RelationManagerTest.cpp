@@ -1,4 +1,5 @@
 #include "DataFixture.h"
+#include "tests/data/OtherStation.h"
 #include "tests/support/NumberedWithin.h"
 #include "tests/support/ReadValue.h"
 
@@ -335,8 +336,7 @@ TEST_F(RelationManagerTest, ADeleteOfARowAnotherStationDeletedTellsItIsGone)
     FileManager& lt = layer->file(Tables::Leietakere);
     lt.record().set(L_T::LEIETAKER_NR, "T1");
     ASSERT_EQ(lt.fetch(L_T::LEIETAKER_KEY), Result::Ok);
-    eira::data::sqlite::Connection other(Storage::databasePath(dataset.dataDir()), false, false);
-    other.exec(QStringLiteral("DELETE FROM Leietakere"));
+    ASSERT_TRUE(eira::test::OtherStation(lt).remove(lt.record().position));
     script.clear();
     EXPECT_EQ(layer->relation(Tables::Leietakere).remove(false), Result::Failed);
     ASSERT_EQ(script.asked().size(), 1) << messagesText().toStdString();

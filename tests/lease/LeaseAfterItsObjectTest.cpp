@@ -1,3 +1,4 @@
+#include "tests/data/OtherStation.h"
 #include "tests/lease/LeaseObjectFormFixture.h"
 
 #include <QPlainTextEdit>
@@ -77,8 +78,8 @@ protected:
         leases.record().set(L_A::AAR, "2024");
         leases.record().set(L_A::AVTALE_NR, nr);
         ASSERT_TRUE(leases.tryFetch(L_A::LEIEAVTALE_KEY));
-        leases.record().set(L_A::KOMMENTAR, "Fra en annen stasjon");
-        ASSERT_EQ(leases.update(), data::Result::Ok);
+        ASSERT_TRUE(test::OtherStation(leases).change(leases.record().position, L_A::KOMMENTAR.field,
+                                                      QStringLiteral("Fra en annen stasjon")));
     }
     std::shared_ptr<ui::Context> leaseContext;
     qint64 objectCost = 0; // the yearly capital cost of the object added last

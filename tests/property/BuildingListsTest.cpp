@@ -9,6 +9,7 @@
 #include "property/core/PropertyProcedureIds.h"
 #include "shell/ChoiceLists.h"
 #include "shell/Globals.h"
+#include "tests/data/OtherStation.h"
 #include "tests/support/WindowFixture.h"
 #include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
@@ -113,6 +114,17 @@ protected:
     static ui::BrowseWindow* list(QWidget* form, const char* name)
     {
         return form->findChild<ui::BrowseWindow*>(QString::fromLatin1(name));
+    }
+    // The drawing form that "Ny" opens on the building form's drawings.
+    ui::FormWindow* newDrawing(ui::FormWindow* building)
+    {
+        ui::BrowseWindow* drawings = list(building, "tegninger");
+        building->focusOn(drawings);
+        settleUntil([] { return true; });
+        drawings->insertButton()->click();
+        ui::FormWindow* drawing = nullptr;
+        settleUntil([&] { return (drawing = test::windowOf<ui::FormWindow>("FormTegning")) != nullptr; });
+        return drawing;
     }
     Record storedBuilding(const QString& number)
     {
@@ -460,11 +472,7 @@ TEST_F(BuildingListsTest, ANewBuildingsPartsDrawingsAndDocumentsAreMadeBeforeIts
         EXPECT_FALSE(insertable(name)) << name << " waits for the first save";
 
     ui::BrowseWindow* drawings = list(form, "tegninger");
-    form->focusOn(drawings);
-    settleUntil([] { return true; });
-    drawings->insertButton()->click();
-    ui::FormWindow* drawing = nullptr;
-    settleUntil([&] { return (drawing = test::windowOf<ui::FormWindow>("FormTegning")) != nullptr; });
+    ui::FormWindow* drawing = newDrawing(form);
     ASSERT_NE(drawing, nullptr);
     EXPECT_EQ(drawing->record().text(TEG::BYGNING_NR), "       55");
     type(drawing, TEG::TEGNINGENS_NR, "T-1");
@@ -478,6 +486,55 @@ TEST_F(BuildingListsTest, ANewBuildingsPartsDrawingsAndDocumentsAreMadeBeforeIts
     EXPECT_EQ(stored.front().text(TEG::BYGNING_NR), "       55");
     EXPECT_EQ(drawings->model().rowCount(), 1) << "the list shows the drawing made under the number typed";
     form->cancel();
+}
+
+// A drawing typed under a building that another window of this program renumbers meanwhile is still the
+// user's new drawing: "Avbryt" leaves nothing behind and tells nothing; OK stores it under the building's new
+// number with what was typed.
+TEST_F(BuildingListsTest, ADrawingWhoseBuildingAnotherWindowRenumbersIsGivenUpOrStoredUnderTheNewNumber)
+{
+    ui::registerProcedure(property::ids::FormTegning, property::FormTegning);
+    const struct {
+        const char* what;
+        bool save;
+        QString from;
+        QString to;
+    } cases[] = {{"given up", false, "       12", "       13"}, {"saved", true, "       13", "       14"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        ui::FormWindow* form = openBuilding(ui::Change, c.from);
+        ASSERT_NE(form, nullptr);
+        ui::FormWindow* drawing = newDrawing(form);
+        ASSERT_NE(drawing, nullptr);
+        type(drawing, TEG::TEGNINGENS_NR, "B-T1");
+
+        auto other = newContext();
+        data::FileManager& buildings = other->data().file(Tables::Bygning);
+        buildings.record().set(BYG::BYGNING_NR, c.from);
+        ASSERT_TRUE(buildings.tryFetch(BYG::BYGNING_KEY1));
+        buildings.record().set(BYG::BYGNING_NR, c.to);
+        ASSERT_EQ(other->data().relation(Tables::Bygning).update(), data::Result::Ok);
+
+        if (c.save)
+            drawing->okButton()->click();
+        else
+            drawing->cancel();
+        settleUntil([] { return !test::windowOf<ui::FormWindow>("FormTegning"); });
+        EXPECT_EQ(test::windowOf<ui::FormWindow>("FormTegning"), nullptr)
+            << askedTexts().join(" / ").toStdString();
+        EXPECT_TRUE(askedTexts().isEmpty()) << askedTexts().join(" / ").toStdString();
+        const std::vector<Record> stored = storedRows(Tables::Tegninger, TEG::TEGNING_KEY2);
+        if (c.save) {
+            ASSERT_EQ(stored.size(), 1u);
+            EXPECT_EQ(stored.front().text(TEG::BYGNING_NR), c.to);
+            EXPECT_EQ(stored.front().text(TEG::TEGNINGENS_NR), "B-T1");
+        } else {
+            EXPECT_TRUE(stored.empty()) << "an empty drawing is left under building " << c.to.toStdString();
+        }
+        form->cancel();
+        settleUntil([] { return !test::windowOf<ui::FormWindow>("FormBygning"); });
+    }
 }
 
 TEST_F(BuildingListsTest, ABuildingWhoseRoomsWereSummedIsSavedWithWhatWasTyped)
@@ -529,8 +586,8 @@ TEST_F(BuildingListsTest, AnotherStationsChangeOfTheBuildingIsNotTakenWithItsRoo
     data::FileManager& buildings = other->data().file(Tables::Bygning);
     buildings.record().set(BYG::BYGNING_NR, "       12");
     ASSERT_TRUE(buildings.tryFetch(BYG::BYGNING_KEY1));
-    buildings.record().set(BYG::ADRESSE1, "Fra en annen stasjon");
-    ASSERT_EQ(buildings.update(), data::Result::Ok);
+    ASSERT_TRUE(test::OtherStation(buildings).change(buildings.record().position, BYG::ADRESSE1.field,
+                                                     QStringLiteral("Fra en annen stasjon")));
     changeRoomFromTheTab(form);
     form->okButton()->click();
     settleUntil([] { return true; });
