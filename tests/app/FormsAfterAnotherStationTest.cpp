@@ -594,3 +594,30 @@ TEST_F(FormsAfterAnotherStationTest, AColleaguesFormStoresAfterAnOkThatChangedNo
     EXPECT_EQ(stored->text(BYG::ADRESSE1), QStringLiteral("Gate A 1"));
     closeAll(windows_);
 }
+
+// "Ny" and OK with nothing typed stores the new record, whose number was drawn into the file as the form
+// opened.
+TEST_F(FormsAfterAnotherStationTest, ANewRecordIsStoredOnOkWithNothingTyped)
+{
+    const std::pair<ui::ProcedureId, data::TableRef> cases[] = {
+        {fdv::ids::BrowPaalegg, Tables::Paalegg}, {fdv::ids::BrowServiceavtaler, Tables::Serviceavtaler}};
+    for (const auto& [id, table] : cases) {
+        SCOPED_TRACE(ui::procedureName(id).toStdString());
+        QPointer<ui::BrowseWindow> list = startList(windows_, id, table);
+        ASSERT_TRUE(list);
+        ASSERT_TRUE(list->insertButton() && list->insertButton()->isEnabled());
+        const int rows = list->model().rowCount();
+        activate(list->window());
+        const QList<ui::ProcedureWindow*> before = windows_.openWindows();
+        boxes_.clear();
+        QTest::mouseClick(list->insertButton(), Qt::LeftButton);
+        QPointer<ui::FormWindow> form = windows_.formOpenedSince(before);
+        ASSERT_TRUE(form);
+        ASSERT_EQ(form->request(), ui::Insert);
+        EXPECT_TRUE(closeWith(form, form->okButton())) << boxes_.texts().toStdString();
+        runLoop();
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->model().rowCount(), rows + 1) << boxes_.texts().toStdString();
+        closeAll(windows_);
+    }
+}
