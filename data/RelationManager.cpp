@@ -684,6 +684,13 @@ Result RelationManager::update()
         releaseAll(opened);
         return Result::Failed;
     }
+    // A record that holds what its row holds, at the version read, changes nothing: written, only its version
+    // would move, and a station that had read the row would be refused as if it had been changed.
+    if (buffer == before) {
+        change->rollback();
+        releaseAll(opened);
+        return Result::Ok;
+    }
     bool parents = true;
     try {
         parents = file_.newRows_.parentsStored(buffer, true);

@@ -30,7 +30,8 @@ public:
     Result open();
     void close();
 
-    // Writes the buffer and carries changed link values to the children.
+    // Writes the buffer and carries changed link values to the children. A buffer that holds what its row
+    // holds at the version it was read writes nothing, and is Ok.
     Result update();
     // Deletes the buffer's record and applies each relation's delete mode.
     Result remove(bool ask = true);

@@ -102,6 +102,7 @@ void OwnerPictures::read(const QVariant& ownerKey)
     auto rows = layer_.file(fields_.table).read(request);
     if (rows && !rows->empty())
         record_ = std::move(rows->front());
+    read_ = record_;
 }
 
 bool OwnerPictures::present(int n) const
@@ -245,6 +246,10 @@ bool OwnerPictures::saveToFile(int n, const QString& directory)
 
 bool OwnerPictures::store(const QVariant& ownerKey)
 {
+    // Written as they were read, the pictures would only move their row's version over another station's
+    // change of them, or an owner's number that a renumbering has carried to them since.
+    if (record_ == read_)
+        return true;
     data::FileManager& file = layer_.file(fields_.table);
     data::KeyRead request;
     request.key = fields_.key;
@@ -273,6 +278,7 @@ bool OwnerPictures::store(const QVariant& ownerKey)
             return false;
     }
     record_ = out;
+    read_ = record_;
     return true;
 }
 

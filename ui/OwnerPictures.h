@@ -101,14 +101,16 @@ public:
     // type) and writes picture n there as stored.
     bool saveToFile(int n, const QString& directory);
     // After the owner's save: both pictures empty deletes the owner's record;
-    // otherwise the record is inserted or updated under `ownerKey`. A failure
-    // is reported and answered false.
+    // otherwise the record is inserted or updated under `ownerKey`. Pictures
+    // left as they were read write nothing. A failure is reported and answered
+    // false.
     bool store(const QVariant& ownerKey);
 
 private:
     data::DataLayer& layer_;
     PictureFields fields_;
     data::Record record_;
+    data::Record read_; // record_ as read or last stored
 };
 
 // What a list's picture button does: opens the first picture of the owner

@@ -1,5 +1,8 @@
 #include "data/DataLayer.h"
 #include "data/FileManager.h"
+#include "fdv/core/FdvProcedureIds.h"
+#include "platform/core/DayNumber.h"
+#include "property/core/PropertyProcedureIds.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "tests/app/AfterAnotherStation.h"
@@ -10,8 +13,10 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/WindowFixture.h"
 #include "ui/BrowseWindow.h"
+#include "ui/Call.h"
 #include "ui/Context.h"
 #include "ui/FormWindow.h"
+#include "ui/ProcedureRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +117,44 @@ void eachListWithForm(test::RegisteredWindows& windows,
         lists({});
         test::RegisteredWindows::eachTab(window, lists);
     });
+}
+
+// The list of a register's rows that a window started as the toolbar starts it shows, with "Endre"; none
+// when it opens no such list.
+QPointer<ui::BrowseWindow> startList(test::RegisteredWindows& windows, ui::ProcedureId id,
+                                     data::TableRef table)
+{
+    const QList<ui::ProcedureWindow*> before = windows.openWindows();
+    ui::start(id);
+    test::settle();
+    for (ui::ProcedureWindow* window : windows.openWindows())
+        if (!before.contains(window))
+            for (ui::BrowseWindow* list : listsOf(window))
+                if (list->isVisible() && list->desc().table.id == table.id && list->changeButton() &&
+                    list->changeButton()->isEnabled() && list->model().rowCount() > 0)
+                    return list;
+    return nullptr;
+}
+
+// "Endre" on the list's first row, clicked as the user clicks it.
+QPointer<ui::FormWindow> changeFirstRow(test::RegisteredWindows& windows,
+                                        const QPointer<ui::BrowseWindow>& list)
+{
+    activate(list->window());
+    list->table()->setCurrentIndex(list->model().index(0, 0));
+    const QList<ui::ProcedureWindow*> before = windows.openWindows();
+    QTest::mouseClick(list->changeButton(), Qt::LeftButton);
+    return windows.formOpenedSince(before);
+}
+
+void closeAll(test::RegisteredWindows& windows)
+{
+    for (int round = 0; round < 3; ++round) {
+        for (ui::ProcedureWindow* window : windows.openWindows())
+            window->close();
+        test::settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 } // namespace
@@ -436,4 +479,145 @@ TEST_F(FormsAfterAnotherStationTest, ADeleteFormRefusesARowAnotherStationChanged
             << form << " not tried; tried " << tried.values().join(", ").toStdString();
     EXPECT_TRUE(wrong.isEmpty())
         << QStringLiteral("%1 found:\n%2").arg(wrong.size()).arg(wrong.join(QLatin1Char('\n'))).toStdString();
+}
+
+// "Endre" and OK with nothing typed, on a row of a few registers through their real forms, once the row holds
+// what its form works out of it: the form closes as saved, with no box, and the row is written only where the
+// stamp its form asks for changes it (a stamp of another day); the save button beside OK writes nothing
+// either. Another station that read the row before then stores its change over it.
+TEST_F(FormsAfterAnotherStationTest, AFormOkWithNothingChangedWritesNothing)
+{
+    const qint32 today = platform::todayDayNumber();
+    struct Case {
+        const char* what;
+        ui::ProcedureId list;
+        data::TableRef table;
+        data::FieldRef stampDate;
+        data::FieldRef typed; // what the other station changes
+        bool stampedEarlier;  // the row's stamp put back to another day before "Endre"
+        bool written;
+    };
+    const Case cases[] = {
+        {"Bygninger", property::ids::BrowBygninger, Tables::Bygning, BYG::REG_DATO, BYG::ADRESSE1, false,
+         false},
+        {"Leverandører", fdv::ids::BrowLeverand, Tables::Lever, LEV::REG_DATO, LEV::ADRESSE, false, false},
+        // Its form asks for no stamp: one of another day stays.
+        {"Forbindelser stamped earlier", fdv::ids::BrowForbindelser, Tables::Forbindelser, FRB::REG_DATO,
+         FRB::ADRESSE, true, false},
+        {"Bygninger stamped earlier", property::ids::BrowBygninger, Tables::Bygning, BYG::REG_DATO,
+         BYG::ADRESSE1, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPointer<ui::BrowseWindow> list = startList(windows_, c.list, c.table);
+        ASSERT_TRUE(list);
+        // Stored once as the form works it out (a value it fills in, today's stamp).
+        QPointer<ui::FormWindow> form = changeFirstRow(windows_, list);
+        ASSERT_TRUE(form);
+        const qint64 position = form->record().position;
+        ASSERT_TRUE(closeWith(form, form->okButton())) << boxes_.texts().toStdString();
+        runLoop();
+        test::OtherStation other(list->context().data().file(c.table));
+        const qint32 stamped = c.stampedEarlier ? today - 40 : today;
+        if (c.stampedEarlier)
+            ASSERT_TRUE(other.change(position, c.stampDate.field, stamped));
+        const qint64 read = rowStoredAt(c.table, position)->version;
+
+        boxes_.clear();
+        form = changeFirstRow(windows_, list);
+        ASSERT_TRUE(form);
+        ASSERT_EQ(form->request(), ui::Change);
+        ASSERT_EQ(form->record().position, position);
+        if (QPushButton* save = form->saveButton()) {
+            QTest::mouseClick(save, Qt::LeftButton);
+            runLoop();
+            EXPECT_TRUE(form && form->isVisible());
+            EXPECT_EQ(rowStoredAt(c.table, position)->version, c.written ? read + 1 : read);
+        }
+        EXPECT_TRUE(closeWith(form, form->okButton()));
+        runLoop();
+        EXPECT_EQ(boxes_.count(), 0) << boxes_.texts().toStdString();
+        const std::optional<data::Record> stored = rowStoredAt(c.table, position);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->version, c.written ? read + 1 : read);
+        EXPECT_EQ(stored->number(c.stampDate), c.written ? today : stamped);
+        EXPECT_EQ(other.changeAsRead(position, read, c.typed.field, kTheirs), !c.written);
+        closeAll(windows_);
+    }
+}
+
+// A building left as it was and OK pressed on it, while a colleague has the same building open at her
+// station (a context with a connection of its own) and has typed an address: her OK stores the address, with
+// no box.
+TEST_F(FormsAfterAnotherStationTest, AColleaguesFormStoresAfterAnOkThatChangedNothing)
+{
+    QPointer<ui::BrowseWindow> ours = startList(windows_, property::ids::BrowBygninger, Tables::Bygning);
+    ASSERT_TRUE(ours);
+    // Stored once as the form works it out, today's stamp with it.
+    QPointer<ui::FormWindow> form = changeFirstRow(windows_, ours);
+    ASSERT_TRUE(form);
+    const qint64 position = form->record().position;
+    ASSERT_TRUE(closeWith(form, form->okButton())) << boxes_.texts().toStdString();
+    runLoop();
+
+    auto station = ui::Context::create();
+    shell::Sett_filnavn(station->data());
+    ASSERT_EQ(station->data().file(Tables::Bygning).fetchPosition(position), data::Result::Ok);
+    const QList<ui::ProcedureWindow*> before = windows_.openWindows();
+    const ui::Callee buildingForm(property::ids::FormBygning);
+    ui::call(station, buildingForm, ui::Change);
+    QPointer<ui::FormWindow> colleague = windows_.formOpenedSince(before);
+    ASSERT_TRUE(colleague);
+    auto* address = colleague->control<QLineEdit>(BYG::ADRESSE1);
+    ASSERT_TRUE(address);
+    activate(colleague);
+    colleague->focusOn(address);
+    runLoop(20);
+    address->selectAll();
+    QTest::keyClicks(address, QStringLiteral("Gate A 1"));
+    QTest::keyClick(address, Qt::Key_Tab);
+    runLoop(20);
+
+    boxes_.clear();
+    form = changeFirstRow(windows_, ours);
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(closeWith(form, form->okButton()));
+    runLoop();
+    EXPECT_EQ(boxes_.count(), 0) << boxes_.texts().toStdString();
+
+    activate(colleague);
+    EXPECT_TRUE(closeWith(colleague, colleague->okButton())) << boxes_.texts().toStdString();
+    runLoop();
+    EXPECT_EQ(boxes_.count(), 0) << boxes_.texts().toStdString();
+    const std::optional<data::Record> stored = rowStoredAt(Tables::Bygning, position);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->text(BYG::ADRESSE1), QStringLiteral("Gate A 1"));
+    closeAll(windows_);
+}
+
+// "Ny" and OK with nothing typed stores the new record, whose number was drawn into the file as the form
+// opened.
+TEST_F(FormsAfterAnotherStationTest, ANewRecordIsStoredOnOkWithNothingTyped)
+{
+    const std::pair<ui::ProcedureId, data::TableRef> cases[] = {
+        {fdv::ids::BrowPaalegg, Tables::Paalegg}, {fdv::ids::BrowServiceavtaler, Tables::Serviceavtaler}};
+    for (const auto& [id, table] : cases) {
+        SCOPED_TRACE(ui::procedureName(id).toStdString());
+        QPointer<ui::BrowseWindow> list = startList(windows_, id, table);
+        ASSERT_TRUE(list);
+        ASSERT_TRUE(list->insertButton() && list->insertButton()->isEnabled());
+        const int rows = list->model().rowCount();
+        activate(list->window());
+        const QList<ui::ProcedureWindow*> before = windows_.openWindows();
+        boxes_.clear();
+        QTest::mouseClick(list->insertButton(), Qt::LeftButton);
+        QPointer<ui::FormWindow> form = windows_.formOpenedSince(before);
+        ASSERT_TRUE(form);
+        ASSERT_EQ(form->request(), ui::Insert);
+        EXPECT_TRUE(closeWith(form, form->okButton())) << boxes_.texts().toStdString();
+        runLoop();
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->model().rowCount(), rows + 1) << boxes_.texts().toStdString();
+        closeAll(windows_);
+    }
 }

@@ -37,6 +37,15 @@ public:
                        .arg(sql_.qualified(), sql_.column(field)),
                    value, position);
     }
+    // Changes one plain field of the row at a place as a station that read it at `version` stores it: not at
+    // all when the row has moved on since.
+    bool changeAsRead(qint64 position, qint64 version, int field, const QVariant& value)
+    {
+        return run(QStringLiteral("UPDATE %1 SET %2 = ?, _ver = _ver + 1 WHERE _rid = ? AND _ver = %3")
+                       .arg(sql_.qualified(), sql_.column(field))
+                       .arg(version),
+                   value, position);
+    }
     // Deletes the row at a place.
     bool remove(qint64 position)
     {

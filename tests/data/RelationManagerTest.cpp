@@ -593,3 +593,63 @@ TEST_F(RelationManagerTest, ARecordReadInPartCascadesFromItsRow)
     EXPECT_EQ(rowsWhere(Tables::Rom, "BYGNING_NR", "B1"), 1);
     EXPECT_EQ(rowsWhere(Tables::Log, "BYGNING_NR", "B1"), 2);
 }
+
+// A record that holds what its row holds at the version read writes nothing: nothing of the file moves, its
+// version stays and it is Ok, read whole or in part, given back the values it held or changed and changed
+// back. A value other than the row's is written.
+TEST_F(RelationManagerTest, ARecordThatHoldsWhatItsRowHoldsWritesNothing)
+{
+    addBuilding("B1", 1);
+    FileManager& byg = layer->file(Tables::Bygning);
+    const auto whole = [&](Record& r) {
+        ASSERT_TRUE(fetchBuilding("B1"));
+        r = byg.record();
+    };
+    const auto inPart = [&](Record& r) {
+        RowSet buildings;
+        buildings.key = BYG::BYGNING_KEY1;
+        std::vector<RowPlace> places;
+        ASSERT_EQ(eira::test::readValue(byg.rows(buildings, {BYG::BYGNING_NR}, places)).size(), 1u);
+        r = byg.partOf(places.front(), {}, {});
+    };
+    struct Case {
+        const char* what;
+        bool readInPart;
+        std::function<void(Record&)> touch;
+        bool written;
+    };
+    const std::vector<Case> cases = {
+        {"read whole", false, [](Record&) {}, false},
+        {"read in part", true, [](Record&) {}, false},
+        {"given what it holds", false,
+         [](Record& r) {
+             r.set(BYG::BYGGNAVN, r.value(BYG::BYGGNAVN));
+             r.set(BYG::REG_DATO, r.value(BYG::REG_DATO));
+         },
+         false},
+        {"changed and changed back", true,
+         [](Record& r) {
+             r.set(BYG::BYGGNAVN, "Midlertidig");
+             r.set(BYG::BYGGNAVN, QString());
+         },
+         false},
+        {"changed", true, [](Record& r) { r.set(BYG::BYGGNAVN, "Rådhuset"); }, true},
+        {"its link changed", false, [](Record& r) { r.set(BYG::BYGNING_NR, "B2"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Record& r = byg.record();
+        if (c.readInPart)
+            inPart(r);
+        else
+            whole(r);
+        const qint64 version = r.version;
+        const QStringList before = snapshot(*layer);
+        c.touch(r);
+        ASSERT_EQ(layer->relation(Tables::Bygning).update(), Result::Ok) << messagesText().toStdString();
+        EXPECT_EQ(snapshot(*layer) != before, c.written);
+        EXPECT_EQ(byg.record().version, c.written ? version + 1 : version);
+        if (c.written)
+            EXPECT_EQ(rowsWhere(Tables::Rom, "BYGNING_NR", byg.record().text(BYG::BYGNING_NR)), 1);
+    }
+}

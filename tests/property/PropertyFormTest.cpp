@@ -395,6 +395,14 @@ TEST_F(PropertyFormTest, APictureThatCannotBeStoredIsToldAndLeavesThePropertySav
             throw std::runtime_error("disk full");
     });
     typeInto(form->control<QLineEdit>(EIE::EIENDOMMENS_NAVN), "Sentrum nord");
+    // A caption typed: the pictures are written after the property (pictures left as read write nothing).
+    QLineEdit* caption = nullptr;
+    for (QLineEdit* e : form->findChild<ui::PicturesPanel*>("bilder")->findChildren<QLineEdit*>())
+        if (e->toolTip() == "Tekst for bilde 1")
+            caption = e;
+    ASSERT_NE(caption, nullptr);
+    caption->end(false);
+    QTest::keyClicks(caption, " mot gaten");
     saveStaying(form);
     form->context().data().setWriteHook({});
     EXPECT_EQ(storedProperty(gab("0301", "12"))->text(EIE::EIENDOMMENS_NAVN), "Sentrum nord");

@@ -304,6 +304,37 @@ TEST_F(OwnerPicturesTest, StoreInsertsUpdatesAndDeletesWhenBothAreBlank)
     EXPECT_EQ(storedRecords(), 0) << "captions go with the pictures";
 }
 
+// An owner's save stores its pictures each time: left as they were read they write nothing, neither moving
+// their row's version nor putting back what another window stored since; changed, they are written.
+TEST_F(OwnerPicturesTest, PicturesLeftAsTheyWereReadStoreNothing)
+{
+    const QVariant owner = QStringLiteral("       12 1");
+    ASSERT_TRUE(pictures->take(1, image("a.png", "PNG")));
+    ASSERT_TRUE(pictures->store(owner));
+    const auto stored = [&] {
+        ui::OwnerPictures now(*layer, pictures->fields());
+        now.read(owner);
+        return now.record();
+    };
+    ui::OwnerPictures left(*layer, pictures->fields());
+    left.read(owner);
+    const qint64 version = stored().version;
+    ASSERT_TRUE(left.store(owner));
+    EXPECT_EQ(stored().version, version);
+
+    ui::OwnerPictures other(*layer, pictures->fields());
+    other.read(owner);
+    other.record().set(B_B::BILLEDTEKST1, QStringLiteral("Fasade"));
+    ASSERT_TRUE(other.store(owner));
+    ASSERT_TRUE(left.store(owner));
+    EXPECT_EQ(stored().text(B_B::BILLEDTEKST1), "Fasade");
+    EXPECT_EQ(stored().version, version + 1);
+
+    other.blank(1);
+    ASSERT_TRUE(other.store(owner));
+    EXPECT_EQ(storedRecords(), 0);
+}
+
 TEST_F(OwnerPicturesTest, AListOpensTheFirstPictureOfTheOwnerItShows)
 {
     EXPECT_FALSE(ui::openFirstPicture(*layer, pictures->fields(), QStringLiteral("        9")));
