@@ -896,7 +896,7 @@ std::optional<QVariantList> FormWindow::typedRange(ChildList& child)
     // anything hangs on it, as the key refuses the record at OK.
     if (keyTaken())
         return std::nullopt;
-    if (child.madeUnder == typed)
+    if (child.typedKey == typed)
         return typed;
     // What lies under the key now is none of the record's own, but what is moved there.
     QSet<qint64> there;
@@ -907,9 +907,9 @@ std::optional<QVariantList> FormWindow::typedRange(ChildList& child)
     };
     if (context().data().file(child.list->desc().table).each(under, note) != data::Result::Ok)
         return std::nullopt;
-    if (child.madeUnder && !moveMadeHere(child, typed))
+    if (child.typedKey && !moveMadeHere(child, typed))
         return std::nullopt;
-    child.madeUnder = typed;
+    child.typedKey = typed;
     child.before = std::move(there);
     return typed;
 }
@@ -931,9 +931,9 @@ bool FormWindow::keyTaken()
 std::optional<std::vector<data::Record>> FormWindow::madeHere(const ChildList& child)
 {
     std::vector<data::Record> made;
-    if (!child.madeUnder || !child.list)
+    if (!child.typedKey || !child.list)
         return made;
-    data::RowSet under{.key = child.list->model().key(), .range = *child.madeUnder};
+    data::RowSet under{.key = child.list->model().key(), .range = *child.typedKey};
     const auto note = [&](const data::Record& r) {
         if (!child.before.contains(r.position))
             made.push_back(r);
@@ -1004,7 +1004,7 @@ bool FormWindow::giveUpMadeHere()
         file.record() = kept;
         if (!gone)
             return false;
-        child.madeUnder.reset();
+        child.typedKey.reset();
     }
     return true;
 }
@@ -1166,11 +1166,12 @@ bool FormWindow::save(bool close)
         return false;
     if (spec_.beforeSave && !spec_.beforeSave(*this))
         return false;
-    // What the lists made before the first save is under the key the record is stored with.
+    // What the lists made before the first save is stored under the key the record is stored with, or
+    // the record waits with it (told): a key another record has is refused by the write itself.
     if (request_ == Insert && !stored_)
         for (ChildList& child : children_)
-            if (child.madeUnder)
-                typedRange(child);
+            if (child.typedKey && !typedRange(child) && !keyTold_ && !allBlank(child.range(record())))
+                return false;
     data::DataLayer& layer = context().data();
     data::Result result = data::Result::Failed;
     // What goes with the write is one transaction with it; undone, the record

@@ -355,7 +355,7 @@ private:
         std::function<QVariantList(const data::Record&)> range;
         bool beforeFirstSave = false;
         std::function<void()> enable = {};
-        std::optional<QVariantList> madeUnder = {};
+        std::optional<QVariantList> typedKey = {};
         QSet<qint64> before = {};
     };
     ChildList* childListOf(const BrowseWindow* list);

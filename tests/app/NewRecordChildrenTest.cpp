@@ -5,6 +5,7 @@
 #include "data/RowSet.h"
 #include "property/core/PropertyProcedureIds.h"
 #include "shell/ChoiceLists.h"
+#include "shell/Globals.h"
 #include "tests/app/FormFilling.h"
 #include "tests/app/KeyPaths.h"
 #include "tests/property/PropertyFixture.h"
@@ -45,6 +46,10 @@ struct EarlyList {
     data::TableRef table;
     data::KeyRef byNumber;
     const char* form;
+    // The field its rows name the record by, and one whose value a row under another number may hold only
+    // once (none where the list's key is not unique).
+    data::FieldRef link;
+    data::FieldRef once = {-1, -1};
 };
 
 // A registered form with such lists, the field its record is numbered by, and the text the key's refusal
@@ -66,9 +71,10 @@ const std::vector<EarlyForm>& earlyForms()
          BYG::BYGNING_NR,
          BYG::BYGNING_KEY1,
          "Bygning nr",
-         {{"bygningsdeler", Tables::Bygning_del, B_D::BYGNING_DEL_KEY, "FormBygning_del"},
-          {"tegninger", Tables::Tegninger, TEG::TEGNING_KEY2, "FormTegning"},
-          {"dokumenter", Tables::Dokumenter, DOK::DOKUMENT_KEY3, "FormDokument"}}},
+         {{"bygningsdeler", Tables::Bygning_del, B_D::BYGNING_DEL_KEY, "FormBygning_del", B_D::BYGNING_NR,
+           B_D::DEL},
+          {"tegninger", Tables::Tegninger, TEG::TEGNING_KEY2, "FormTegning", TEG::BYGNING_NR},
+          {"dokumenter", Tables::Dokumenter, DOK::DOKUMENT_KEY3, "FormDokument", DOK::BYGNING_NR}}},
     };
     return forms;
 }
@@ -87,7 +93,9 @@ class NewRecordChildrenTest : public test::PropertyWindowFixture {
 protected:
     NewRecordChildrenTest()
     {
+        // Every drawing shown, whatever its category.
         shell::choiceLists().drawingCategories = {"Alle", "Plan"};
+        shell::glo().Tegning_kategori = QStringLiteral("Alle");
         app::registerAllProcedures();
     }
 
@@ -149,6 +157,12 @@ protected:
         });
         EXPECT_EQ(read, data::Result::Ok);
         return out;
+    }
+    // Whether a record with the number is stored.
+    bool storedAs(const EarlyForm& f, const QString& number)
+    {
+        auto c = newContext();
+        return c->data().file(f.table).find(f.byNumber, {stored(number)}).has_value();
     }
     // A building of its own, with a row in each list of its form.
     void addBuilding(const QString& number)
@@ -221,11 +235,37 @@ TEST_F(NewRecordChildrenTest, WhatItsListsMadeFollowsTheNumberTypedAnew)
             EXPECT_TRUE(rowsUnder(l, "21").empty()) << l.name;
             EXPECT_EQ(rowsUnder(l, "22").size(), 1u) << l.name;
         }
+        // A number under which a row of the same key lies already: what cannot follow keeps the record from
+        // being stored, told, until it can.
+        bool clash = false;
+        for (const EarlyList& l : f.lists) {
+            if (l.once.field < 0)
+                continue;
+            auto c = newContext();
+            const data::RowSet under{.key = l.byNumber, .range = {stored("22")}};
+            QVariant value;
+            ASSERT_EQ(c->data().file(l.table).each(under,
+                                                   [&](const Record& r) {
+                                                       value = r.value(l.once);
+                                                       return false;
+                                                   }),
+                      data::Result::Ok);
+            addRow(l.table, {{l.link, stored("24")}, {l.once, value}});
+            clash = true;
+        }
+        if (clash) {
+            typeNumber(form, f, "24");
+            form->okButton()->click();
+            settleUntil([] { return false; }, 100);
+            ASSERT_TRUE(form && form->isVisible()) << "stored while a row stays under 22";
+            EXPECT_FALSE(storedAs(f, "24"));
+            EXPECT_FALSE(messages.asked().empty());
+            messages.clear();
+        }
         typeNumber(form, f, "23");
         form->okButton()->click();
         ASSERT_TRUE(settleUntil([&] { return !form || !form->isVisible(); }));
-        auto c = newContext();
-        EXPECT_TRUE(c->data().file(f.table).find(f.byNumber, {stored("23")}).has_value());
+        EXPECT_TRUE(storedAs(f, "23"));
         for (const EarlyList& l : f.lists) {
             EXPECT_TRUE(rowsUnder(l, "22").empty()) << l.name;
             EXPECT_EQ(rowsUnder(l, "23").size(), 1u) << l.name << ": stored with the record";
