@@ -39,7 +39,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVariant>
 
+#include <optional>
 #include <vector>
 
 namespace eira::property {
@@ -127,9 +129,10 @@ QCoro::Task<> addFiles(QPointer<ui::BrowseWindow> list, QPointer<ui::FormWindow>
     for (const QString& file : files) {
         if (!list || !form || form->readOnly() || list->mode() == ui::View)
             co_return;
-        // The building the list shows the rows of: as stored, or as typed before the first save.
-        const QString building =
-            (form->storedRecord() ? *form->storedRecord() : form->record()).text(BYG::BYGNING_NR);
+        // The building the list shows the rows of: as stored, or as typed before the first save while no
+        // other building has that number.
+        const std::optional<QVariantList> under = form->childRange(list);
+        const QString building = under && !under->isEmpty() ? under->front().toString() : QString();
         if (building.trimmed().isEmpty())
             co_return;
         auto context = list->contextPointer();

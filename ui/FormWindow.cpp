@@ -2,8 +2,12 @@
 
 #include "ui/Choose.h"
 
+#include "data/DataLayer.h"
 #include "data/FieldPicture.h"
 #include "data/Fields.h"
+#include "data/FileManager.h"
+#include "data/RelationManager.h"
+#include "data/RowSet.h"
 #include "platform/Desktop.h"
 #include "platform/FileDialogs.h"
 #include "platform/core/DayNumber.h"
@@ -31,6 +35,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QSet>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -393,6 +399,11 @@ QLineEdit* FormWindow::newEntry(data::FieldRef field, const QString& picture, in
         }
         entry->setProperty("eiraShown", entry->text());
         accepted(true);
+    });
+    // A key typed anew takes what the lists made before the first save with it.
+    connect(entry, &QLineEdit::editingFinished, this, [this, entry] {
+        if (entry->property(kChangeAccepted).toBool())
+            followTypedKey();
     });
     return entry;
 }
@@ -797,16 +808,17 @@ BrowseWindow* FormWindow::addChildList(QWidget* page, BrowseSpec desc,
 {
     if (desc.procedure.isNull())
         desc.procedure = spec_.procedure;
+    // Known by its place: a list added later moves the vector.
+    const size_t index = children_.size();
+    children_.push_back({nullptr, range, beforeFirstSave});
     // A list that serves a new record before its first save hangs on the key as it is typed; any other
     // waits for the record to be stored, and until then shows no row. Nothing hangs on a blank key.
-    const auto rangeNow = [this, range, beforeFirstSave]() -> std::optional<QVariantList> {
+    const auto rangeNow = [this, index]() -> std::optional<QVariantList> {
+        ChildList& child = children_[index];
         if (stored_)
-            return range(*stored_);
-        if (beforeFirstSave) {
-            QVariantList typed = range(record());
-            if (!allBlank(typed))
-                return typed;
-        }
+            return child.range(*stored_);
+        if (child.beforeFirstSave)
+            return typedRange(child);
         return std::nullopt;
     };
     desc.range = [this, range, rangeNow](Context&) {
@@ -825,15 +837,18 @@ BrowseWindow* FormWindow::addChildList(QWidget* page, BrowseSpec desc,
     // included.
     auto* list =
         new BrowseWindow(contextPointer(), std::move(desc), page ? page : this, editable ? NoRequest : View);
+    children_[index].list = list;
     list->closeButton()->hide();
     list->limitTo([this]() -> const data::Record* { return stored_ ? &*stored_ : nullptr; });
     layoutOf(page)->addRow(list);
     const bool reachable = list->desc().inPlace || list->desc().form.available();
     const auto enable = [list, editable, reachable, rangeNow] {
+        const bool usable = editable && reachable && rangeNow().has_value();
         for (QPushButton* b : {list->insertButton(), list->changeButton(), list->deleteButton()})
             if (b)
-                b->setEnabled(editable && reachable && rangeNow().has_value());
+                b->setEnabled(usable);
     };
+    children_[index].enable = enable;
     enable();
     if (load)
         readChildList(list);
@@ -850,6 +865,163 @@ BrowseWindow* FormWindow::addChildList(QWidget* page, BrowseSpec desc,
         enable();
     });
     return list;
+}
+
+FormWindow::ChildList* FormWindow::childListOf(const BrowseWindow* list)
+{
+    for (ChildList& child : children_)
+        if (child.list == list)
+            return &child;
+    return nullptr;
+}
+
+std::optional<QVariantList> FormWindow::childRange(const BrowseWindow* list)
+{
+    ChildList* child = list ? childListOf(list) : nullptr;
+    if (!child)
+        return std::nullopt;
+    if (stored_)
+        return child->range(*stored_);
+    return child->beforeFirstSave ? typedRange(*child) : std::nullopt;
+}
+
+std::optional<QVariantList> FormWindow::typedRange(ChildList& child)
+{
+    const QVariantList typed = child.range(record());
+    if (allBlank(typed) && std::exchange(keyTold_, false))
+        setRequestText();
+    if (allBlank(typed) || !child.list || movingMade_)
+        return std::nullopt;
+    // Another record's key would show its rows, and what is made there would be its own: refused before
+    // anything hangs on it, as the key refuses the record at OK.
+    if (keyTaken())
+        return std::nullopt;
+    if (child.typedKey == typed)
+        return typed;
+    // What lies under the key now is none of the record's own, but what is moved there.
+    QSet<qint64> there;
+    data::RowSet under{.key = child.list->model().key(), .range = typed};
+    const auto note = [&there](const data::Record& r) {
+        there.insert(r.position);
+        return true;
+    };
+    if (context().data().file(child.list->desc().table).each(under, note) != data::Result::Ok)
+        return std::nullopt;
+    if (child.typedKey && !moveMadeHere(child, typed))
+        return std::nullopt;
+    child.typedKey = typed;
+    child.before = std::move(there);
+    return typed;
+}
+
+bool FormWindow::keyTaken()
+{
+    data::FileManager& file = context().data().file(spec_.table);
+    const int key = file.duplicatedKey(record());
+    const bool taken = key >= 0;
+    if (taken)
+        message_->setText(QStringLiteral("Det finnes allerede en post med samme %1!")
+                              .arg(file.table().keys[size_t(key)].messageName()));
+    else if (keyTold_)
+        setRequestText();
+    keyTold_ = taken;
+    return taken;
+}
+
+std::optional<std::vector<data::Record>> FormWindow::madeHere(const ChildList& child)
+{
+    std::vector<data::Record> made;
+    if (!child.typedKey || !child.list)
+        return made;
+    data::RowSet under{.key = child.list->model().key(), .range = *child.typedKey};
+    const auto note = [&](const data::Record& r) {
+        if (!child.before.contains(r.position))
+            made.push_back(r);
+        return true;
+    };
+    if (context().data().file(child.list->desc().table).each(under, note) != data::Result::Ok)
+        return std::nullopt;
+    return made;
+}
+
+bool FormWindow::moveMadeHere(ChildList& child, const QVariantList& to)
+{
+    const std::optional<std::vector<data::Record>> made = madeHere(child);
+    if (!made)
+        return false;
+    if (made->empty())
+        return true;
+    const QScopedValueRollback moving(movingMade_, true);
+    data::DataLayer& layer = context().data();
+    const data::TableRef table = child.list->desc().table;
+    const data::KeyRef key = child.list->model().key();
+    data::FileManager& file = layer.file(table);
+    // The list's own buffer is its form's: it is as it was when the rows have moved.
+    const data::Record kept = file.record();
+    // All of them or none, so that they stay under one key.
+    if (!layer.beginRelatedRun({table}))
+        return false;
+    bool moved = true;
+    for (data::Record row : *made) {
+        for (qsizetype i = 0; i < to.size(); ++i)
+            row.setKeyComponent(key, int(i), to[i]);
+        file.record() = row;
+        if (layer.relation(table).update() != data::Result::Ok) {
+            moved = false;
+            break;
+        }
+    }
+    moved = layer.endRun(moved) && moved;
+    file.record() = kept;
+    return moved;
+}
+
+bool FormWindow::giveUpMadeHere()
+{
+    if (stored_)
+        return true;
+    data::DataLayer& layer = context().data();
+    for (ChildList& child : children_) {
+        const std::optional<std::vector<data::Record>> made = madeHere(child);
+        if (!made)
+            return false;
+        if (made->empty())
+            continue;
+        const data::TableRef table = child.list->desc().table;
+        data::FileManager& file = layer.file(table);
+        const data::Record kept = file.record();
+        if (!layer.beginRelatedRun({table}))
+            return false;
+        bool gone = true;
+        for (const data::Record& row : *made) {
+            file.record() = row;
+            if (layer.relation(table).remove(false) != data::Result::Ok) {
+                gone = false;
+                break;
+            }
+        }
+        gone = layer.endRun(gone) && gone;
+        file.record() = kept;
+        if (!gone)
+            return false;
+        child.typedKey.reset();
+    }
+    return true;
+}
+
+void FormWindow::followTypedKey()
+{
+    if (stored_)
+        return;
+    for (ChildList& child : children_) {
+        if (!child.beforeFirstSave || !child.list)
+            continue;
+        if (child.list->isVisible())
+            readChildList(child.list);
+        else
+            typedRange(child);
+        child.enable();
+    }
 }
 
 void FormWindow::readChildList(BrowseWindow* list)
@@ -994,6 +1166,12 @@ bool FormWindow::save(bool close)
         return false;
     if (spec_.beforeSave && !spec_.beforeSave(*this))
         return false;
+    // What the lists made before the first save is stored under the key the record is stored with, or
+    // the record waits with it (told): a key another record has is refused by the write itself.
+    if (request_ == Insert && !stored_)
+        for (ChildList& child : children_)
+            if (child.typedKey && !typedRange(child) && !keyTold_ && !allBlank(child.range(record())))
+                return false;
     data::DataLayer& layer = context().data();
     data::Result result = data::Result::Failed;
     // What goes with the write is one transaction with it; undone, the record
@@ -1090,9 +1268,10 @@ void FormWindow::cancel()
 {
     leaveUnjudged(this);
     data::FileManager& file = context().data().file(spec_.table);
-    // The row drawn for the new record stays behind when it cannot be removed: the form stays open with it,
-    // to be stored or given up again.
-    if (request_ == Insert && file.autoIncDone() && file.cancelAutoInc() != data::Result::Ok) {
+    // The row drawn for the new record, and what the lists made under it, stay behind when they cannot be
+    // removed: the form stays open with them, to be stored or given up again.
+    if (request_ == Insert &&
+        (!giveUpMadeHere() || (file.autoIncDone() && file.cancelAutoInc() != data::Result::Ok))) {
         leaveUnjudged(this, false);
         return;
     }
@@ -1109,7 +1288,8 @@ void FormWindow::closeEvent(QCloseEvent* event)
     leaveUnjudged(this);
     if (!answered_) {
         data::FileManager& file = context().data().file(spec_.table);
-        if (request_ == Insert && file.autoIncDone() && file.cancelAutoInc() != data::Result::Ok) {
+        if (request_ == Insert &&
+            (!giveUpMadeHere() || (file.autoIncDone() && file.cancelAutoInc() != data::Result::Ok))) {
             leaveUnjudged(this, false);
             event->ignore();
             return;

@@ -13,6 +13,7 @@
 #include <QCoroTask>
 #include <QKeySequence>
 #include <QPointer>
+#include <QSet>
 
 #include <functional>
 #include <optional>
@@ -285,11 +286,17 @@ public:
     // in place) and stay disabled until a new record has been saved once;
     // a list that may not be edited, or one on a form that only shows, refuses
     // every update.
-    // `beforeFirstSave`: a list that serves a new record before it is saved, its rows under the key as typed
-    // (a key left blank has none, and its buttons wait).
+    // `beforeFirstSave`: a list that serves a new record before it is saved, its rows under the key as typed.
+    // What is made there is the record's own: it follows the key typed in its place (at the latest at the
+    // save), and goes when the record is given up. A key left blank, or one another stored record has, has no
+    // rows, and the buttons wait; the form says why.
     BrowseWindow* addChildList(QWidget* page, BrowseSpec desc,
                                std::function<QVariantList(const data::Record&)> range, bool mayEdit = true,
                                bool beforeFirstSave = false);
+    // The key a child list's rows hang on now: the record's as stored, or, before the first save of a list
+    // made `beforeFirstSave`, as typed; none while nothing may hang there. What a window that makes a row of
+    // the list itself primes it with.
+    std::optional<QVariantList> childRange(const BrowseWindow* list);
     // The record as it was handed over or saved last; none for a new record not yet saved.
     const data::Record* storedRecord() const { return stored_ ? &*stored_ : nullptr; }
 
@@ -341,6 +348,30 @@ private:
     // The tabs a page lies under, the form's own or those within one of its pages; none for another widget.
     QTabWidget* tabsHolding(const QWidget* page) const;
     void readChildList(BrowseWindow* list);
+    // A child list of the form's, and for one that serves a new record before its first save, the key its
+    // rows were made under and the rows that lay under that key before, which are not the record's own.
+    struct ChildList {
+        QPointer<BrowseWindow> list;
+        std::function<QVariantList(const data::Record&)> range;
+        bool beforeFirstSave = false;
+        std::function<void()> enable = {};
+        std::optional<QVariantList> typedKey = {};
+        QSet<qint64> before = {};
+    };
+    ChildList* childListOf(const BrowseWindow* list);
+    // The key as typed, once free, for a list before the first save: what was made under another key typed
+    // before moves to it first.
+    std::optional<QVariantList> typedRange(ChildList& child);
+    // Whether another stored record has the record's key as typed; the form says so while it has.
+    bool keyTaken();
+    // The rows made in the form under the key a list's rows were made under; none when they cannot be read.
+    std::optional<std::vector<data::Record>> madeHere(const ChildList& child);
+    bool moveMadeHere(ChildList& child, const QVariantList& to);
+    // Removes what the lists made before the first save, as the new record is given up: false when some of
+    // it stays (told), and the form stays open with it.
+    bool giveUpMadeHere();
+    // The lists before the first save follow a key typed anew.
+    void followTypedKey();
     QLineEdit* newEntry(data::FieldRef field, const QString& picture, int element = 1);
     QAbstractButton* newButton(const ButtonLook& look);
     QCoro::Task<> runPick(std::shared_ptr<const Pick> pick, QPointer<QWidget> entry, bool always);
@@ -371,6 +402,9 @@ private:
     bool saveCloses_ = false;
     bool lookingUp_ = false; // a lookup's list is open
     QList<QWidget*> afterFirstSave_;
+    std::vector<ChildList> children_;
+    bool keyTold_ = false;    // the form says that the key as typed is taken
+    bool movingMade_ = false; // rows made before the first save are moving to a key typed anew
     std::optional<data::Record> stored_;
     // The stored row followed while the form may change it, so that what a window it called stored there
     // is taken up rather than refused as another station's change (see data::FileManager::catchUp()).

@@ -17,6 +17,7 @@ eira_test(program
     LeaseReportsFromListsTest.cpp
     ListFreeTextTest.cpp
     ListColumnLinesTest.cpp
+    NewRecordChildrenTest.cpp
   DEPS eira::program SQLite::SQLite3
   COST 100)
 # Another station's connection in the lists' test loads the program's collations as a station's tools do.
