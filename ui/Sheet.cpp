@@ -104,18 +104,23 @@ void TotalsPanel::arrangeUnder()
     // Where the rows' viewport begins, seen from the strip: the two need share no parent but the window.
     const int origin = under_->mapFromGlobal(rows_->viewport()->mapToGlobal(QPoint(0, 0))).x();
     const int height = under_->height();
+    // A value stands only where its column is in view: a column scrolled aside takes its sum with it.
+    const QRect inView = QRect(origin, 0, rows_->viewport()->width(), height).intersected(under_->rect());
     for (const auto& [label, column] : underColumns_) {
         QLabel* value = values_.value(label);
         QLabel* text = labels_.value(label);
-        const bool shown = column < header->count() && !header->isSectionHidden(column);
-        value->setVisible(shown);
-        text->setVisible(shown && !text->text().isEmpty());
-        if (!shown)
-            continue;
-        const int x = origin + header->sectionViewportPosition(column);
-        value->setGeometry(x, 0, header->sectionSize(column), height);
+        QRect cell;
+        if (column < header->count() && !header->isSectionHidden(column))
+            cell = QRect(origin + header->sectionViewportPosition(column), 0, header->sectionSize(column),
+                         height)
+                       .intersected(inView);
+        value->setVisible(!cell.isEmpty());
+        if (!cell.isEmpty())
+            value->setGeometry(cell);
         const int width = text->sizeHint().width();
-        text->setGeometry(x - width - 6, 0, width, height);
+        const QRect before(cell.left() - width - 6, 0, width, height);
+        text->setVisible(!cell.isEmpty() && !text->text().isEmpty() && under_->rect().contains(before));
+        text->setGeometry(before);
     }
 }
 

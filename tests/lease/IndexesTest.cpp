@@ -79,6 +79,18 @@ protected:
         return list->commitEdit();
     }
 
+    // Types a value into the new row in edit as a user does: the date, Tab, the index, and the key that
+    // leaves it.
+    static void typeValue(const char* date, const char* index, Qt::Key leave)
+    {
+        QTest::keyClicks(QApplication::focusWidget(), date);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        QTest::keyClicks(QApplication::focusWidget(), index);
+        QTest::keyClick(QApplication::focusWidget(), leave);
+        settle();
+    }
+
     static void chooseType(ui::BrowseWindow* list, const QString& code)
     {
         auto* box = list->findChild<QComboBox*>();
@@ -177,12 +189,7 @@ TEST_F(IndexesTest, WithoutASharedTypeTheListShowsNoneAndLeavesTheTypeBlankUntil
         QTest::mouseClick(insert, Qt::LeftButton);
         settle();
         ASSERT_GE(list->model().editRow(), 0);
-        QTest::keyClicks(QApplication::focusWidget(), "01.10.2026");
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        settle();
-        QTest::keyClicks(QApplication::focusWidget(), "112,3");
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        settle();
+        typeValue("01.10.2026", "112,3", Qt::Key_Return);
         EXPECT_EQ(list->model().editRow(), -1);
         const auto stored = layer->file(Tables::Indeks).find(IND::INDEKS_KEY, {"KPI", day(2026, 10, 1)});
         ASSERT_TRUE(stored.has_value()) << "stored under the type shown";
@@ -360,12 +367,7 @@ TEST_F(IndexesTest, AValueIsTypedAsItIsShownAndTabPassesTheName)
     list->insertButton()->click();
     settle();
     ASSERT_GE(list->model().editRow(), 0);
-    QTest::keyClicks(QApplication::focusWidget(), "01.06.2026");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    settle();
-    QTest::keyClicks(QApplication::focusWidget(), "1234,5");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    settle();
+    typeValue("01.06.2026", "1234,5", Qt::Key_Return);
     EXPECT_EQ(list->model().editRow(), -1);
     const auto stored = layer->file(Tables::Indeks).find(IND::INDEKS_KEY, {"BKI", day(2026, 6, 1)});
     ASSERT_TRUE(stored.has_value()) << messages.asked().size();
@@ -395,12 +397,7 @@ TEST_F(IndexesTest, TabThroughANewRowStoresWhatWasTypedAndRefusesAMissingValue)
         list->insertButton()->click();
         settle();
         ASSERT_GE(list->model().editRow(), 0);
-        QTest::keyClicks(QApplication::focusWidget(), date);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        settle();
-        QTest::keyClicks(QApplication::focusWidget(), index);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        settle();
+        typeValue(date, index, Qt::Key_Tab);
     };
     typeRow("01.06.2026", "322,4");
     EXPECT_EQ(list->model().editRow(), -1);
