@@ -81,6 +81,7 @@ QCoro::Task<> gradeList(std::shared_ptr<ui::Context> context, ui::BrowseSpec des
                     ui::filterStretch()};
     // The rights decide first; a type must be chosen as well.
     desc.insertWhen = [type](const data::Record*) { return !gradeTypeOf(*type).isEmpty(); };
+    desc.insertWaits = QStringLiteral("Velg type først");
     co_await ui::browse(std::move(context), std::move(desc));
 }
 

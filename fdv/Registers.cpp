@@ -335,7 +335,10 @@ ui::BrowseWindow* conditionRegister(std::shared_ptr<ui::Context> context)
     desc.icons = kConditionRegisterIcons;
     desc.form = ids::FormTilstand;
     desc.primeRow = [state, filters](Record& r) { primeNewCondition(r, filters(), state->order); };
-    // "&Ny" does nothing while the year is blank.
+    // A new condition belongs to a year: "&Ny" waits for one, and does nothing should the year have gone
+    // blank elsewhere since the list last looked.
+    desc.insertWhen = [](const Record*) { return !Record::clipText(glo().Aar.text()).isEmpty(); };
+    desc.insertWaits = QStringLiteral("Velg år først");
     desc.insertAction = [](ui::BrowseWindow& list) {
         if (!Record::clipText(glo().Aar.text()).isEmpty())
             list.insertRecord();
@@ -472,7 +475,9 @@ ui::BrowseWindow* measureRegister(std::shared_ptr<ui::Context> context)
     desc.joins = j.all();
     desc.icons = kMeasureRegisterIcons;
     desc.form = ids::FormTiltak;
-    // "&Ny" does nothing while the year is blank; a drop then leaves nothing waiting.
+    // A new measure belongs to a year: "&Ny" waits for one. Its click gives up a drop still waiting.
+    desc.insertWhen = [](const Record*) { return !Record::clipText(glo().Aar2.text()).isEmpty(); };
+    desc.insertWaits = QStringLiteral("Velg år først");
     desc.insertAction = [state](ui::BrowseWindow& list) {
         state->dropped.reset();
         if (!Record::clipText(glo().Aar2.text()).isEmpty())

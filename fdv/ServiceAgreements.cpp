@@ -242,8 +242,9 @@ ui::BrowseWindow* newServiceAgreementsWindow(std::shared_ptr<ui::Context> contex
                          }()),
         // No stretch after the check box: what room the bar has left goes to the building's name.
         ui::filterCheck(shell::settings::Kun_lopende.shared<bool>())};
-    // A new agreement belongs to a year: without one "&Ny" does nothing.
+    // A new agreement belongs to a year: without one "&Ny" waits for it.
     desc.insertWhen = [](const Record*) { return !glo().Aar.text().trimmed().isEmpty(); };
+    desc.insertWaits = QStringLiteral("Velg år først");
     // Called to choose, the list opens at the agreement its caller names.
     desc.openAt =
         ui::callersRecord(Tables::Serviceavtaler, SER::SERVICEAVTALE_KEY, {SER::AAR, SER::AVTALE_NR});

@@ -68,12 +68,17 @@ QString chosenLeaseTenantName(data::DataLayer& layer)
     return tenant ? tenant->text(L_T::NAVN) : QString();
 }
 
+// A value in two columns, its date and the index under the others' indexes. Its type is not shown: the run
+// is told the type of the value chosen, and two values alike in date and index regulate alike.
 QString indexChoiceText(const IndexChoice& c)
 {
     const QDate d = platform::dateOfDayNumber(c.date);
-    return (d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString()) + QStringLiteral("   ") +
-           ui::Picture(kIndexPicture).format(c.value).trimmed() + QStringLiteral("   (") +
-           data::Record::clipText(c.type) + QLatin1Char(')');
+    QString index = ui::Picture(kIndexPicture).format(c.value);
+    // Padded by blanks as wide as a digit, so that the indexes stand right-aligned in the list's font.
+    for (qsizetype i = 0; i < index.size() && index[i] == QLatin1Char(' '); ++i)
+        index[i] = QChar(0x2007);
+    return (d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(10, QChar(0x2007))) +
+           QStringLiteral("   ") + index;
 }
 
 // The index drop list: every type's values, the one the shared index and date name chosen.

@@ -15,7 +15,10 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+
+#include <memory>
 
 namespace eira::lease {
 
@@ -107,22 +110,23 @@ QCoro::Task<> indexList(std::shared_ptr<ui::Context> context)
     desc.filterEntry = false;
     desc.inPlace = true;
     desc.rightsName = QStringLiteral("Indeks");
-    desc.primeRow = [type](Record& r) { r.set(IND::INDEKS_TYPE, type.load()); };
+    // A value is stored under the type the drop list shows, and only under one: a value of no type would
+    // be listed under none, nor found by any lookup of a type's values.
+    auto typeBox = std::make_shared<QPointer<QComboBox>>();
+    const auto shownType = [typeBox] {
+        return *typeBox ? indexTypeOfChoice((*typeBox)->currentText()) : QString();
+    };
+    desc.primeRow = [shownType](Record& r) { r.set(IND::INDEKS_TYPE, shownType()); };
+    desc.insertWhen = [shownType](const Record*) { return !shownType().isEmpty(); };
+    desc.insertWaits = QStringLiteral("Velg indekstype først");
     desc.loadOnOpen = false;
     ui::BrowseWindow* list = ui::listWindow(context, std::move(desc));
 
     auto* bar = new ui::FilterBar(context, list);
     const QStringList choices = indexTypeChoices(*layer);
-    const ui::Binding<QString> choice{[type, choices] {
-                                          const QString code = type.load().trimmed();
-                                          for (const QString& c : choices)
-                                              if (indexTypeOfChoice(c).compare(code, Qt::CaseInsensitive) ==
-                                                  0)
-                                                  return c;
-                                          return code;
-                                      },
+    const ui::Binding<QString> choice{[type, choices] { return indexTypeChoiceOf(choices, type.load()); },
                                       [type](const QString& c) { type.store(indexTypeOfChoice(c)); }};
-    bar->addChoice(QStringLiteral("Indeks type:"), choices, choice, {});
+    *typeBox = bar->addChoice(QStringLiteral("Indeks type:"), choices, choice, {});
     QLabel* typeName = bar->addLabel(QString());
     typeName->setObjectName(QStringLiteral("betegnelse"));
     bar->addStretch();

@@ -64,6 +64,15 @@ namespace eira::lease {
 
 namespace leaselist {
 
+namespace {
+
+// The lease list's columns that its sums stand under: the two rents and the area.
+constexpr int kRentInColumn = 10;
+constexpr int kRentOutColumn = 11;
+constexpr int kAreaColumn = 12;
+
+} // namespace
+
 LeasesWindow::LeasesWindow(std::shared_ptr<ui::Context> ctx)
     : SheetWindow(ctx, lease::ids::BrowLeieavtaler, QStringLiteral("Leieavtaler"))
 {
@@ -160,8 +169,8 @@ void LeasesWindow::buildLeases()
     // kept in an index of their own, a page of every lease sorted by them is read from it.
     ui::sortByHeadings(list, {{5, {leaseCounterpartOrder()}, true},
                               {7, {{L_A::SLUTTDATO}, {L_A::AVTALE_NR}, {L_A::LEIETAKER_NR}}},
-                              {10, {leaseRentInOrder()}},
-                              {11, {leaseRentOutOrder()}},
+                              {kRentInColumn, {leaseRentInOrder()}},
+                              {kRentOutColumn, {leaseRentOutOrder()}},
                               {13, {leaseTenantMailOrder()}, true}});
 
     ui::FilterBar* legend = page->addFilterBar();
@@ -212,9 +221,9 @@ void LeasesWindow::buildLeases()
 
     ui::TotalsPanel* totals =
         page->addTotals({{QStringLiteral("Antall:"), 0, 0, false, pictures::count},
-                         {QStringLiteral("Sum innleie:"), 0, 2, false, pictures::amountTotal},
-                         {QStringLiteral("Sum utleie:"), 0, 4, false, pictures::amountTotal},
-                         {QStringLiteral("Sum areal:"), 0, 6, false, pictures::areaTotal}},
+                         {QStringLiteral("Sum innleie:"), 0, 2, false, pictures::amountTotal, kRentInColumn},
+                         {QStringLiteral("Sum utleie:"), 0, 4, false, pictures::amountTotal, kRentOutColumn},
+                         {QStringLiteral("Sum areal:"), 0, 6, false, pictures::areaTotal, kAreaColumn}},
                         [this](ui::TotalsPanel& panel) {
                             const auto read = leaseWindowTotals(context().data(), leasesShown());
                             if (!read)
@@ -225,7 +234,7 @@ void LeasesWindow::buildLeases()
                             panel.showValue(QStringLiteral("Sum utleie:"), t.out);
                             panel.showValue(QStringLiteral("Sum areal:"), t.area);
                         });
-    // One "Sum:" stands before the three sums, the amounts' and the area's.
+    // One "Sum:" stands before the three sums, each under its column.
     totals->relabel(QStringLiteral("Sum innleie:"), QStringLiteral("Sum:"));
     totals->relabel(QStringLiteral("Sum utleie:"), QString());
     totals->relabel(QStringLiteral("Sum areal:"), QString());

@@ -286,8 +286,11 @@ QCoro::Task<> BrowTegninger(std::shared_ptr<ui::Context> context)
         info->addStretch();
         return ui::row({info});
     };
-    // "&Ny" and "Kopi" make a drawing of the chosen building only; so does each file dropped.
+    // "&Ny" and "Kopi" make a drawing of the chosen building only; so does each file dropped. "Ny" waits for
+    // the building and says so.
     desc.insertAction = [](ui::BrowseWindow& list) { addDrawing(&list, false, {}); };
+    desc.insertWhen = [](const Record*) { return !shell::glo().Bygning_nr.text().trimmed().isEmpty(); };
+    desc.insertWaits = QStringLiteral("Velg bygning først");
     desc.fileDrop = ui::ListFileDrop{.storedIn = TEG::FILNAVN,
                                      .dropped = [](ui::BrowseWindow& list, const QStringList& files) {
                                          if (!shell::glo().Bygning_nr.text().trimmed().isEmpty())

@@ -654,6 +654,9 @@ void BrowseWindow::updateButtons()
             button->setEnabled(allowed && (!when || when(row)));
     };
     allow(insert_, insertAllowed_, desc_.insertWhen);
+    // Held back by what the list waits for rather than by the rights or the mode: the tip says what.
+    if (insert_ && !desc_.insertWaits.isEmpty())
+        insert_->setToolTip(insertAllowed_ && !insert_->isEnabled() ? desc_.insertWaits : desc_.insertTip);
     allow(change_, changeAllowed_, desc_.changeWhen);
     allow(delete_, deleteAllowed_, desc_.deleteWhen);
 }

@@ -183,6 +183,8 @@ struct BrowseSpec {
     // When "Ny", "Endre" and "Slett" may be used, beyond the user's rights and the list's mode: asked with
     // the highlighted row (null on an empty list) after every read and every move to another row.
     std::function<bool(const data::Record* row)> insertWhen;
+    // The tip "Ny" shows while insertWhen holds it back: what the user must choose first.
+    QString insertWaits;
     std::function<bool(const data::Record* row)> changeWhen;
     std::function<bool(const data::Record* row)> deleteWhen;
     // What "Ny" does instead of calling the form or opening a row in place (the new rows made from files).

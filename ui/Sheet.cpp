@@ -6,11 +6,15 @@
 #include "ui/OwnerPictures.h"
 #include "ui/Picture.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -24,7 +28,23 @@ TotalsPanel::TotalsPanel(const std::vector<Cell>& cells, QWidget* parent) : QWid
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     int last = 0;
+    int lastRow = 0;
     for (const Cell& c : cells) {
+        lastRow = std::max(lastRow, c.row);
+        if (c.underColumn >= 0) {
+            if (!under_)
+                under_ = new QWidget(this);
+            auto* label = new QLabel(c.label, under_);
+            labels_.insert(c.label, label);
+            auto* value = new QLabel(under_);
+            // Right-aligned as the column's amounts are, a few points in from its edge.
+            value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            value->setContentsMargins(0, 0, 3, 0);
+            values_.insert(c.label, value);
+            pictures_.insert(c.label, c.picture);
+            underColumns_.emplace_back(c.label, c.underColumn);
+            continue;
+        }
         auto* label = new QLabel(c.label, this);
         labels_.insert(c.label, label);
         grid->addWidget(label, c.row, c.column);
@@ -39,6 +59,69 @@ TotalsPanel::TotalsPanel(const std::vector<Cell>& cells, QWidget* parent) : QWid
         pictures_.insert(c.label, c.picture);
     }
     grid->setColumnStretch(last + 2, 1);
+    if (under_) {
+        under_->setMinimumHeight(QLabel(this).sizeHint().height());
+        under_->installEventFilter(this);
+        grid->addWidget(under_, lastRow + 1, 0, 1, last + 3);
+    }
+}
+
+void TotalsPanel::placeUnder(QTableView* rows)
+{
+    if (!under_ || rows_)
+        return;
+    rows_ = rows;
+    QHeaderView* header = rows->horizontalHeader();
+    const auto arrange = [this] { arrangeUnder(); };
+    connect(header, &QHeaderView::sectionResized, this, arrange);
+    connect(header, &QHeaderView::sectionMoved, this, arrange);
+    connect(header, &QHeaderView::geometriesChanged, this, arrange);
+    connect(rows->horizontalScrollBar(), &QScrollBar::valueChanged, this, arrange);
+    rows->installEventFilter(this);
+    arrangeUnder();
+}
+
+bool TotalsPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Resize:
+    case QEvent::Move:
+    case QEvent::Show:
+        if (watched == under_ || watched == rows_)
+            arrangeUnder();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TotalsPanel::arrangeUnder()
+{
+    if (!under_ || !rows_)
+        return;
+    const QHeaderView* header = rows_->horizontalHeader();
+    // Where the rows' viewport begins, seen from the strip: the two need share no parent but the window.
+    const int origin = under_->mapFromGlobal(rows_->viewport()->mapToGlobal(QPoint(0, 0))).x();
+    const int height = under_->height();
+    // A value stands only where its column is in view: a column scrolled aside takes its sum with it.
+    const QRect inView = QRect(origin, 0, rows_->viewport()->width(), height).intersected(under_->rect());
+    for (const auto& [label, column] : underColumns_) {
+        QLabel* value = values_.value(label);
+        QLabel* text = labels_.value(label);
+        QRect cell;
+        if (column < header->count() && !header->isSectionHidden(column))
+            cell = QRect(origin + header->sectionViewportPosition(column), 0, header->sectionSize(column),
+                         height)
+                       .intersected(inView);
+        value->setVisible(!cell.isEmpty());
+        if (!cell.isEmpty())
+            value->setGeometry(cell);
+        const int width = text->sizeHint().width();
+        const QRect before(cell.left() - width - 6, 0, width, height);
+        text->setVisible(!cell.isEmpty() && !text->text().isEmpty() && under_->rect().contains(before));
+        text->setGeometry(before);
+    }
 }
 
 void TotalsPanel::show(const QString& label, const QString& text)
@@ -58,6 +141,7 @@ void TotalsPanel::relabel(const QString& label, const QString& text)
 {
     if (QLabel* l = labels_.value(label))
         l->setText(text);
+    arrangeUnder();
 }
 
 void TotalsPanel::showUnknown()
@@ -243,6 +327,7 @@ TotalsPanel* SheetPage::addTotals(const std::vector<TotalsPanel::Cell>& cells,
 {
     auto* panel = new TotalsPanel(cells, this);
     addBelow(panel);
+    panel->placeUnder(list_->table());
     sheet_->root()->panels_.push_back(panel);
     const auto sumUp = [this, panel, feed = std::move(feed), always] {
         if (!always && !sheet_->isShown(this))

@@ -11,6 +11,7 @@
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
+class QTableView;
 class QVBoxLayout;
 
 namespace eira::ui {
@@ -32,8 +33,14 @@ public:
         bool heading = false;
         // How showValue() writes a value given as a number (blank-trimmed); see Picture.
         QString picture = {};
+        // The column of the list the value stands under, its label just before it, rather than in the
+        // panel's rows and columns; none when negative.
+        int underColumn = -1;
     };
     TotalsPanel(const std::vector<Cell>& cells, QWidget* parent);
+    // Places the values of the cells that name a column under that column of the list's rows, and keeps
+    // them there as the columns are widened, moved or scrolled.
+    void placeUnder(QTableView* rows);
 
     // Shows a value by its label; a label the panel does not have is a programming error.
     void show(const QString& label, const QString& text);
@@ -50,10 +57,19 @@ public:
     QLabel* labelOf(const QString& label) const { return labels_.value(label); }
     QLabel* valueOf(const QString& label) const { return values_.value(label); }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void arrangeUnder();
+
     QHash<QString, QLabel*> labels_;
     QHash<QString, QLabel*> values_;
     QHash<QString, QString> pictures_;
+    // The values under the list's columns, in a strip of their own, with the column each stands under.
+    QWidget* under_ = nullptr;
+    std::vector<std::pair<QString, int>> underColumns_;
+    QTableView* rows_ = nullptr;
 };
 
 // One tab of a sheet: its list, with regions above, below and beside it.

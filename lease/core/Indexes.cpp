@@ -29,6 +29,17 @@ QStringList indexTypeChoices(data::DataLayer& layer)
     return out;
 }
 
+QString indexTypeChoiceOf(const QStringList& choices, const QString& type)
+{
+    const QString code = type.trimmed();
+    if (code.isEmpty())
+        return {};
+    for (const QString& c : choices)
+        if (indexTypeOfChoice(c).compare(code, Qt::CaseInsensitive) == 0)
+            return c;
+    return {};
+}
+
 QString indexTypeName(data::DataLayer& layer, const QString& type)
 {
     if (type.trimmed().isEmpty())

@@ -18,6 +18,8 @@ QString indexTypeChoice(const data::Record& type);
 QString indexTypeOfChoice(const QString& choice);
 // Every type in the order of its code, as choices.
 QStringList indexTypeChoices(data::DataLayer& layer);
+// The choice that names a type (its code compared as the key compares it); blank when none does.
+QString indexTypeChoiceOf(const QStringList& choices, const QString& type);
 // The name of a type; blank when there is no such type.
 QString indexTypeName(data::DataLayer& layer, const QString& type);
 // The value of a type's index at a date exactly; none when it has none then.

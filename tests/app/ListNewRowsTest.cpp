@@ -1,5 +1,9 @@
 #include "data/DataLayer.h"
 #include "data/FileManager.h"
+#include "data/RowSet.h"
+#include "fdv/core/FdvProcedureIds.h"
+#include "lease/core/LeaseProcedureIds.h"
+#include "property/core/PropertyProcedureIds.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "tests/app/AfterAnotherStation.h"
@@ -13,6 +17,8 @@
 #include "ui/BrowseWindow.h"
 #include "ui/Context.h"
 #include "ui/FormWindow.h"
+#include "ui/ProcedureId.h"
+#include "ui/ProcedureRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +32,7 @@
 #include <QSet>
 #include <QTest>
 
+#include <functional>
 #include <optional>
 
 using namespace eira;
@@ -148,6 +155,17 @@ bool closeBy(QPointer<ui::FormWindow> form, QPushButton* button)
     return test::settleUntil([&] { return !form || !form->isVisible(); }, 3000);
 }
 
+// How many rows the table holds, as another window reads it.
+qint64 storedCount(data::TableRef table)
+{
+    auto c = ui::Context::create();
+    shell::Sett_filnavn(c->data());
+    data::RowSet all;
+    all.key = {table.id, 0};
+    const auto n = c->data().file(table).count(all);
+    return n ? *n : -1;
+}
+
 } // namespace
 
 // Every list of a range or a master, in every registered window and on each of its tabs: "Ny" opens the
@@ -262,4 +280,95 @@ TEST_F(ListNewRowsTest, ANewRowMadeFromAListBelongsToItAndEndreOpensItsRecord)
     EXPECT_GT(tried, 20) << "the lists of a range were found";
     EXPECT_TRUE(wrong.isEmpty())
         << QStringLiteral("%1 found:\n%2").arg(wrong.size()).arg(wrong.join(QLatin1Char('\n'))).toStdString();
+}
+
+// A list whose new rows take a key from a value chosen above it or shared by the program (an index type, a
+// grade type, a year, a building) holds "Ny" back while that value is blank and says what it waits for:
+// a row stored under nothing would be listed under nothing ever chosen. Given the value, "Ny" starts a row.
+TEST_F(ListNewRowsTest, NyWaitsForTheValueItsNewRowsAreKeyedByAndSaysWhat)
+{
+    // Chooses the first entry of the list's drop list that names something, or the blank one.
+    const auto choose = [](ui::BrowseWindow& list, const char* name, bool given) {
+        auto* box = list.findChild<QComboBox*>(QString::fromLatin1(name));
+        if (!box)
+            box = list.findChild<QComboBox*>();
+        ASSERT_NE(box, nullptr);
+        int at = given ? -1 : box->findText(QString());
+        for (int i = 0; given && at < 0 && i < box->count(); ++i)
+            if (!box->itemText(i).trimmed().isEmpty())
+                at = i;
+        if (given)
+            ASSERT_GE(at, 0) << "something to choose";
+        if (at < 0)
+            return; // no blank entry: the list opened on none, as its value is blank
+        box->setCurrentIndex(at);
+        emit box->activated(at);
+        runLoop();
+    };
+    // Stores a shared value as another window does, and the list reads again as the user comes back to it.
+    const auto share = [](auto& value, const QString& text) {
+        return [&value, text](ui::BrowseWindow& list, bool given) {
+            value = given ? text : QString();
+            list.refresh();
+            runLoop();
+        };
+    };
+    const QString year = QString::number(QDate::currentDate().year());
+    struct Case {
+        ui::ProcedureId procedure;
+        std::function<void(ui::BrowseWindow&, bool given)> set;
+        const char* waits;
+    };
+    const Case cases[] = {
+        {lease::ids::BrowIndeks, [&](ui::BrowseWindow& l, bool given) { choose(l, "", given); },
+         "Velg indekstype først"},
+        {fdv::ids::BrowNS3424, [&](ui::BrowseWindow& l, bool given) { choose(l, "type", given); },
+         "Velg type først"},
+        {fdv::ids::BrowServiceavtaler, share(shell::glo().Aar, year), "Velg år først"},
+        {fdv::ids::BrowTilstand, share(shell::glo().Aar, year), "Velg år først"},
+        {fdv::ids::BrowTiltak, share(shell::glo().Aar2, year), "Velg år først"},
+        {property::ids::BrowTegninger, share(shell::glo().Bygning_nr, QStringLiteral("      200")),
+         "Velg bygning først"},
+    };
+    const QString building = shell::glo().Bygning_nr.text();
+    const auto restore = qScopeGuard([&] {
+        shell::glo().Aar = year;
+        shell::glo().Aar2 = QString();
+        shell::glo().Bygning_nr = building;
+        shell::glo().Indeks_type = QString();
+    });
+    for (const Case& c : cases) {
+        const QString name = ui::procedureName(c.procedure);
+        SCOPED_TRACE(name.toStdString());
+        shell::glo().Indeks_type = QString();
+        QList<ui::ProcedureWindow*> before = windows_.openWindows();
+        ASSERT_TRUE(ui::start(c.procedure));
+        runLoop();
+        ui::BrowseWindow* list = nullptr;
+        for (ui::ProcedureWindow* w : windows_.openWindows())
+            if (!before.contains(w) && !list)
+                list = qobject_cast<ui::BrowseWindow*>(w);
+        ASSERT_NE(list, nullptr);
+        activate(list);
+        const QString tip = list->desc().insertTip;
+
+        c.set(*list, false);
+        QPushButton* insert = list->insertButton();
+        ASSERT_NE(insert, nullptr);
+        EXPECT_FALSE(insert->isEnabled());
+        EXPECT_EQ(insert->toolTip(), c.waits);
+        const qint64 rows = storedCount(list->desc().table);
+        before = windows_.openWindows();
+        QTest::mouseClick(insert, Qt::LeftButton);
+        runLoop();
+        EXPECT_EQ(windows_.formOpenedSince(before), nullptr);
+        EXPECT_LT(list->model().editRow(), 0);
+        EXPECT_EQ(storedCount(list->desc().table), rows) << "nothing stored";
+
+        c.set(*list, true);
+        EXPECT_TRUE(insert->isEnabled());
+        EXPECT_EQ(insert->toolTip(), tip);
+        list->close();
+        runLoop();
+    }
 }

@@ -38,6 +38,13 @@ using shell::glo;
 
 namespace {
 
+// A value of the index drop list: its date, and its index right-aligned in blanks as wide as a digit.
+QString indexChoice(const char* date, const char* index)
+{
+    return QString::fromLatin1(date) + QStringLiteral("   ") +
+           QString::fromLatin1(index).rightJustified(7, QChar(0x2007));
+}
+
 qint32 day(int d, int m, int y)
 {
     return platform::dayNumber(QDate(y, m, d));
@@ -273,7 +280,7 @@ TEST_F(HusleierTest, TheRunForAllLeasesUsesTheChosenIndexAndTellsWhatItLeftOut)
     ASSERT_NE(list, nullptr);
     auto* index = list->findChild<QComboBox*>("indeks");
     ASSERT_EQ(index->count(), 2);
-    EXPECT_EQ(index->itemText(0), "15.11.2022   100,0   (KPI)");
+    EXPECT_EQ(index->itemText(0), indexChoice("15.11.2022", "100,0")) << "its date and index in two columns";
     index->setCurrentIndex(1);
     emit index->activated(1);
     EXPECT_EQ(glo().Indeks, 110.0);
@@ -360,7 +367,7 @@ TEST_F(HusleierTest, TheIndexValuesAnotherStationStoredShowWhenTheUserComesBack)
     ASSERT_NE(list, nullptr);
     auto* index = list->findChild<QComboBox*>("indeks");
     ASSERT_EQ(test::itemsOf(index),
-              QStringList({"15.11.2022   100,0   (KPI)", "15.11.2023   110,0   (KPI)"}));
+              QStringList({indexChoice("15.11.2022", "100,0"), indexChoice("15.11.2023", "110,0")}));
     ASSERT_EQ(index->currentIndex(), 0);
     ASSERT_TRUE(comeBackTo(list));
 
@@ -372,7 +379,7 @@ TEST_F(HusleierTest, TheIndexValuesAnotherStationStoredShowWhenTheUserComesBack)
 
     ASSERT_TRUE(comeBackTo(list));
     EXPECT_EQ(test::itemsOf(index),
-              QStringList({"15.11.2022   100,0   (KPI)", "15.11.2023   112,5   (KPI)"}));
+              QStringList({indexChoice("15.11.2022", "100,0"), indexChoice("15.11.2023", "112,5")}));
     EXPECT_EQ(index->currentIndex(), 0) << "the value chosen stays chosen";
     test::pick(index, 1);
     EXPECT_EQ(glo().Indeks, 112.5);

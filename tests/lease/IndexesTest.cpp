@@ -79,6 +79,18 @@ protected:
         return list->commitEdit();
     }
 
+    // Types a value into the new row in edit as a user does: the date, Tab, the index, and the key that
+    // leaves it.
+    static void typeValue(const char* date, const char* index, Qt::Key leave)
+    {
+        QTest::keyClicks(QApplication::focusWidget(), date);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        QTest::keyClicks(QApplication::focusWidget(), index);
+        QTest::keyClick(QApplication::focusWidget(), leave);
+        settle();
+    }
+
     static void chooseType(ui::BrowseWindow* list, const QString& code)
     {
         auto* box = list->findChild<QComboBox*>();
@@ -144,21 +156,51 @@ TEST_F(IndexesTest, ANewValueTakesTheTypeShownAndItsNameIsNotStored)
 
 TEST_F(IndexesTest, WithoutASharedTypeTheListShowsNoneAndLeavesTheTypeBlankUntilOneIsChosen)
 {
-    // A new dataset, with no type of its own yet.
-    ASSERT_EQ(shell::glo().Indeks_type.text(), "");
-    ui::BrowseWindow* list = openValues();
-    ASSERT_NE(list, nullptr);
-    auto* box = list->findChild<QComboBox*>();
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->currentText(), "") << "no type shown";
-    EXPECT_EQ(shell::glo().Indeks_type.text(), "") << "none taken for the dataset by being shown";
-    EXPECT_EQ(list->findChild<QLabel*>("betegnelse")->text(), "");
-    EXPECT_EQ(list->model().rowCount(), 0) << "every value belongs to a type";
+    // A new dataset, with no type of its own yet; or one whose type is none of its types (deleted since).
+    for (const char* shared : {"", "XYZ"}) {
+        SCOPED_TRACE(shared);
+        shell::glo().Indeks_type = QString::fromLatin1(shared);
+        ui::BrowseWindow* list = openValues();
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(activate(list));
+        auto* box = list->findChild<QComboBox*>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->currentText(), "") << "no type shown";
+        EXPECT_EQ(shell::glo().Indeks_type.text(), shared) << "none taken for the dataset by being shown";
+        EXPECT_EQ(list->findChild<QLabel*>("betegnelse")->text(), "");
+        EXPECT_EQ(list->model().rowCount(), 0) << "every value belongs to a type";
 
-    chooseType(list, "KPI");
-    EXPECT_EQ(dates(list), (QStringList{"01.01.2024", "01.01.2025", "01.01.2026"}));
-    EXPECT_EQ(shell::glo().Indeks_type.text(), "KPI");
-    EXPECT_EQ(list->findChild<QLabel*>("betegnelse")->text(), "Konsumprisindeks");
+        // "Ny" waits for a type and says so; neither its click nor its key starts a row.
+        QPushButton* insert = list->insertButton();
+        EXPECT_FALSE(insert->isEnabled());
+        EXPECT_EQ(insert->toolTip(), "Velg indekstype først");
+        QTest::mouseClick(insert, Qt::LeftButton);
+        QTest::keyClick(list, Qt::Key_N, Qt::AltModifier);
+        settle();
+        EXPECT_LT(list->model().editRow(), 0);
+        EXPECT_TRUE(messages.asked().isEmpty());
+
+        chooseType(list, "KPI");
+        EXPECT_EQ(dates(list), (QStringList{"01.01.2024", "01.01.2025", "01.01.2026"}));
+        EXPECT_EQ(shell::glo().Indeks_type.text(), "KPI");
+        EXPECT_EQ(list->findChild<QLabel*>("betegnelse")->text(), "Konsumprisindeks");
+        ASSERT_TRUE(insert->isEnabled());
+        EXPECT_EQ(insert->toolTip(), "");
+        QTest::mouseClick(insert, Qt::LeftButton);
+        settle();
+        ASSERT_GE(list->model().editRow(), 0);
+        typeValue("01.10.2026", "112,3", Qt::Key_Return);
+        EXPECT_EQ(list->model().editRow(), -1);
+        const auto stored = layer->file(Tables::Indeks).find(IND::INDEKS_KEY, {"KPI", day(2026, 10, 1)});
+        ASSERT_TRUE(stored.has_value()) << "stored under the type shown";
+        EXPECT_DOUBLE_EQ(stored->real(IND::INDEKS), 112.3);
+        for (const Record& r : storedRows(Tables::Indeks, IND::INDEKS_KEY))
+            EXPECT_NE(r.text(IND::INDEKS_TYPE).trimmed(), "") << "nothing stored under no type";
+        closeWindows();
+        ASSERT_TRUE(layer->file(Tables::Indeks).find(IND::INDEKS_KEY, {"KPI", day(2026, 10, 1)}).has_value());
+        layer->file(Tables::Indeks).record() = *stored;
+        ASSERT_EQ(layer->relation(Tables::Indeks).remove(false), data::Result::Ok);
+    }
 }
 
 TEST_F(IndexesTest, TheListEditsOnlyWithTheRightsOfItsTableAndNeverInView)
@@ -325,12 +367,7 @@ TEST_F(IndexesTest, AValueIsTypedAsItIsShownAndTabPassesTheName)
     list->insertButton()->click();
     settle();
     ASSERT_GE(list->model().editRow(), 0);
-    QTest::keyClicks(QApplication::focusWidget(), "01.06.2026");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    settle();
-    QTest::keyClicks(QApplication::focusWidget(), "1234,5");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    settle();
+    typeValue("01.06.2026", "1234,5", Qt::Key_Return);
     EXPECT_EQ(list->model().editRow(), -1);
     const auto stored = layer->file(Tables::Indeks).find(IND::INDEKS_KEY, {"BKI", day(2026, 6, 1)});
     ASSERT_TRUE(stored.has_value()) << messages.asked().size();
@@ -360,12 +397,7 @@ TEST_F(IndexesTest, TabThroughANewRowStoresWhatWasTypedAndRefusesAMissingValue)
         list->insertButton()->click();
         settle();
         ASSERT_GE(list->model().editRow(), 0);
-        QTest::keyClicks(QApplication::focusWidget(), date);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        settle();
-        QTest::keyClicks(QApplication::focusWidget(), index);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        settle();
+        typeValue(date, index, Qt::Key_Tab);
     };
     typeRow("01.06.2026", "322,4");
     EXPECT_EQ(list->model().editRow(), -1);

@@ -240,6 +240,49 @@ TEST_F(LeaseListTest, ColumnsNamesRentsAndTotals)
     w->show();
     test::settle();
     EXPECT_EQ(list->table()->horizontalScrollBar()->maximum(), 0) << w->width();
+
+    // "Sum:" and the sums stand under the columns they add up, as the columns are widened too.
+    ui::TotalsPanel* totals = nullptr;
+    for (ui::TotalsPanel* panel : w->findChildren<ui::TotalsPanel*>())
+        if (panel->has(QStringLiteral("Sum innleie:")))
+            totals = panel;
+    ASSERT_NE(totals, nullptr);
+    QHeaderView* header = list->table()->horizontalHeader();
+    const auto columnLeft = [&](int column) {
+        return list->table()->viewport()->mapToGlobal(QPoint(header->sectionViewportPosition(column), 0)).x();
+    };
+    const auto columnOf = [&](const QString& heading) {
+        const auto& columns = list->model().columns();
+        for (size_t c = 0; c < columns.size(); ++c)
+            if (columns[c].header == heading)
+                return int(c);
+        return -1;
+    };
+    const std::pair<const char*, const char*> sums[] = {
+        {"Sum innleie:", "Innleie beløp"}, {"Sum utleie:", "Utleie beløp"}, {"Sum areal:", "Leid areal"}};
+    for (const bool widened : {false, true}) {
+        if (widened) {
+            header->resizeSection(columnOf(QStringLiteral("Avtaletekst")), 300);
+            test::settle();
+        }
+        for (const auto& [label, heading] : sums) {
+            SCOPED_TRACE(label);
+            const int column = columnOf(QString::fromUtf8(heading));
+            ASSERT_GE(column, 0);
+            QLabel* value = totals->valueOf(QString::fromUtf8(label));
+            ASSERT_NE(value, nullptr);
+            EXPECT_TRUE(value->isVisible());
+            EXPECT_EQ(value->mapToGlobal(QPoint(0, 0)).x(), columnLeft(column));
+            EXPECT_EQ(value->width(), header->sectionSize(column));
+            EXPECT_GT(value->mapToGlobal(QPoint(0, 0)).y(), list->table()->mapToGlobal(QPoint(0, 0)).y());
+        }
+        QLabel* sum = totals->labelOf(QStringLiteral("Sum innleie:"));
+        EXPECT_EQ(sum->text(), "Sum:");
+        EXPECT_TRUE(sum->isVisible());
+        EXPECT_LE(sum->mapToGlobal(QPoint(sum->width(), 0)).x(),
+                  columnLeft(columnOf(QStringLiteral("Innleie beløp"))));
+        EXPECT_FALSE(totals->labelOf(QStringLiteral("Sum utleie:"))->isVisible()) << "one \"Sum:\"";
+    }
 }
 
 // Back from the lease form, the list stands on the lease worked on and shows every row, those above it
