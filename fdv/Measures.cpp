@@ -478,7 +478,13 @@ void buildMeasureExecutionTab(ui::FormWindow& form, QWidget* page)
                               });
                       },
                   .check = PRO::PROSJEKT_KEY,
-                  .blank = [](const Record& r) { return r.text(TIT::OPPDRAG_NR).trimmed().isEmpty(); }});
+                  .blank = [](const Record& r) { return r.text(TIT::OPPDRAG_NR).trimmed().isEmpty(); },
+                  // A number typed that no project has is only mended by the choice: the finished
+                  // assignment is asked after "..." and at opening, not again for a correction.
+                  .takeNotFound =
+                      [](Record& own, const Record& chosen) {
+                          own.set(TIT::OPPDRAG_NR, chosen.value(PRO::OPPDRAG_NR));
+                      }});
     QAbstractButton* accounting = form.addButton(assignment,
                                                  {.icon = QStringLiteral("Program"),
                                                   .tip = QStringLiteral("Start prosjektregnskap"),

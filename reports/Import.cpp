@@ -12,6 +12,7 @@
 #include "reports/core/RoomImport.h"
 #include "shell/BuildingLookup.h"
 #include "shell/Globals.h"
+#include "shell/Settings.h"
 #include "shell/SharedValues.h"
 #include "shell/ShellOpen.h"
 #include "ui/BrowseWindow.h"
@@ -73,7 +74,6 @@ public:
 
     QCoro::Task<> deleteRoom();
     QCoro::Task<> showRoom();
-    QCoro::Task<> chooseBuilding();
     QCoro::Task<> insertDropped(QStringList files);
     void runImport();
 
@@ -82,9 +82,9 @@ private:
     // lists its files.
     QWidget* typeChoice();
     void showResultTabs(bool missing, bool duplicates);
-    // The building's name beside its number: the bar shows the number without its leading blanks, which the
-    // building's key holds.
-    void showBuildingName();
+    // Whether the building the bar shows is stored; told when it is not (none is chosen, or no building has
+    // the number), and when it could not be read.
+    bool buildingFound();
     std::optional<Record> highlightedRoom();
 
     ui::Tabs* tabs_;
@@ -100,8 +100,6 @@ private:
     bool testDeleted_ = false;
     // The file a drop makes a new import record of, while its form is open.
     std::shared_ptr<QString> dropped_ = std::make_shared<QString>();
-    // A building number was typed that no building has.
-    std::shared_ptr<bool> lookupPending_ = std::make_shared<bool>(false);
 };
 
 ImportWindow::ImportWindow(std::shared_ptr<ui::Context> context)
@@ -110,23 +108,13 @@ ImportWindow::ImportWindow(std::shared_ptr<ui::Context> context)
     setWindowTitle(QStringLiteral("Importfiler"));
     glo().TypeFile = QStringLiteral("Rom");
 
-    // The building: a number typed is looked up as the lists keep it (right-justified) or as typed; one
-    // that no building has opens the selection once the bar has taken it.
-    const ui::Binding<QString> buildingNumber{
-        [] { return glo().Bygning_nr.text().trimmed(); },
-        [c = contextPointer(), pending = lookupPending_](const QString& typed) {
-            const QString t = typed.trimmed();
-            for (const QString& number : {t.rightJustified(9), t})
-                if (c->data().file(Tables::Bygning).find(BYG::BYGNING_KEY1, {number})) {
-                    glo().Bygning_nr = number;
-                    return;
-                }
-            glo().Bygning_nr = t;
-            *pending = !t.isEmpty();
-        }};
+    // The building as every list of the program keeps it, its number right-justified in nine characters and
+    // its part in two: a number that no building has opens the selection, whose choice is taken whole.
+    ui::FilterBar::LookupOptions buildingNumber =
+        shell::buildingNumberLookup(14, QStringLiteral("bygningNr"));
+    buildingNumber.unknownOpensList = true;
     building_ = new ui::FilterBar(contextPointer(), this);
-    building_->addLookup(QStringLiteral("Bygning nr:"), buildingNumber,
-                         shell::buildingNumberLookup(14, QStringLiteral("bygningNr")));
+    building_->addLookup(shell::settings::Bygning_nr.shared<QString>(), std::move(buildingNumber));
     building_->addStretch();
     building_->addWidget(typeChoice());
 
@@ -229,17 +217,9 @@ ImportWindow::ImportWindow(std::shared_ptr<ui::Context> context)
 
     // A building or type chosen shows its import files.
     connect(building_, &ui::FilterBar::changed, this, [self] {
-        if (!self)
-            return;
-        self->showBuildingName();
-        if (*self->lookupPending_) {
-            *self->lookupPending_ = false;
-            self->chooseBuilding();
-        } else {
+        if (self)
             self->files_->refresh();
-        }
     });
-    showBuildingName();
     files_->refresh();
     resize(720, 480);
 }
@@ -266,31 +246,22 @@ void ImportWindow::showResultTabs(bool missing, bool duplicates)
     tabs_->showPage(duplicatesPage_, duplicates);
 }
 
-void ImportWindow::showBuildingName()
+bool ImportWindow::buildingFound()
 {
-    const std::optional<Record> found =
-        context().data().file(Tables::Bygning).find(BYG::BYGNING_KEY1, {glo().Bygning_nr.text()});
-    if (auto* name = building_->findChild<QLabel*>(QStringLiteral("byggnavn")))
-        name->setText(found ? found->text(BYG::BYGGNAVN) : QString());
-}
-
-// A building number typed that no building has: the selection opens on it, and a choice takes its place.
-QCoro::Task<> ImportWindow::chooseBuilding()
-{
-    QPointer<ImportWindow> self(this);
-    auto context = contextPointer();
-    Record& building = context->record(Tables::Bygning);
-    building.clear();
-    building.set(BYG::BYGNING_NR, glo().Bygning_nr.text());
-    const ui::Callee select(property::ids::SelectBygninger);
-    const quint8 answer = co_await ui::call(context, select, ui::Select);
-    if (!self)
-        co_return;
-    if (answer == ui::Completed)
-        glo().Bygning_nr = context->record(Tables::Bygning).text(BYG::BYGNING_NR);
-    building_->showValues();
-    showBuildingName();
-    files_->refresh();
+    const QString number = glo().Bygning_nr.text();
+    const QString shown = shell::buildingNumberParts().shown(number);
+    if (shown.isEmpty()) {
+        platform::messages().ask(QStringLiteral("Ingen bygning er valgt!|Ingen rom er endret."),
+                                 QStringLiteral("Import av rom"), platform::MessageIcon::Exclamation);
+        return false;
+    }
+    const auto building = context().data().file(Tables::Bygning).lookUp(BYG::BYGNING_KEY1, {number});
+    if (!building)
+        return false; // told as it was refused
+    if (!*building)
+        platform::messages().ask(QStringLiteral("Bygning nr %1 finnes ikke!|Ingen rom er endret.").arg(shown),
+                                 QStringLiteral("Import av rom"), platform::MessageIcon::Exclamation);
+    return building->has_value();
 }
 
 QCoro::Task<> ImportWindow::insertDropped(QStringList files)
@@ -360,7 +331,7 @@ void ImportWindow::runImport()
         platform::messages().ask(QStringLiteral("Kun lesetilgang!"));
         return;
     }
-    if (!context().data().file(Tables::Bygning).find(BYG::BYGNING_KEY1, {glo().Bygning_nr.text()}))
+    if (!buildingFound())
         return;
 
     RoomImportOptions options;
@@ -394,6 +365,12 @@ void ImportWindow::runImport()
     };
     const RoomImportRun run = importRooms(context().data(), options, progress);
     dialog.hide();
+    // Told once the run has let go of the rooms, so that no other station waits on a box left open.
+    for (const SkippedFile& file : run.unopened)
+        platform::messages().show({.text = QStringLiteral("Kan ikke åpne ") + file.file,
+                                   .title = QStringLiteral("Import av rom"),
+                                   .icon = platform::MessageIcon::Exclamation,
+                                   .details = file.reason});
 
     if (run.cancelled) {
         status_->clear();

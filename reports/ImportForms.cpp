@@ -7,6 +7,7 @@
 #include "platform/core/PathMap.h"
 #include "reports/core/ImportTemplates.h"
 #include "reports/core/ReportProcedureIds.h"
+#include "shell/BuildingLookup.h"
 #include "shell/Globals.h"
 #include "shell/Rights.h"
 #include "ui/BrowseWindow.h"
@@ -25,6 +26,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace eira::reports {
@@ -120,6 +123,25 @@ void addTemplateWhenTyped(ui::FormWindow& form, QComboBox* box)
         if (self && held && !self->readOnly())
             addTemplate(self, held);
     });
+}
+
+// Another registration of the same file and type that the key of the files by their GAB number refuses this
+// one for (it holds a file once for each type while the GAB number is blank), where that one stands under a
+// building number that no building has: a number typed without its blanks in an earlier program, or of a
+// building since deleted, which no window reaches to mend.
+std::optional<Record> strandedRegistration(data::DataLayer& layer, const Record& own)
+{
+    data::FileManager& files = layer.file(Tables::Import);
+    const data::KeyDef& key = files.table().keys[size_t(IMP::IMPORT_KEY2.key)];
+    if (own.keyIsBlank(key))
+        return std::nullopt;
+    std::optional<Record> other = files.find(IMP::IMPORT_KEY2, files.keyValues(IMP::IMPORT_KEY2, own));
+    if (!other || other->position == own.position ||
+        other->text(IMP::BYGNING_NR) == own.text(IMP::BYGNING_NR))
+        return std::nullopt;
+    if (layer.file(Tables::Bygning).find(BYG::BYGNING_KEY1, {other->value(IMP::BYGNING_NR)}))
+        return std::nullopt;
+    return other;
 }
 
 ui::FormSpec templateForm()
@@ -228,11 +250,42 @@ ui::FormSpec importFileForm()
     desc.rightsName = QStringLiteral("Import");
     desc.historyKey = kImportHistoryKey;
     desc.saveButton = false;
+    // The file's registration under a number no building has, which the user agreed to give up for this one.
+    auto stranded = std::make_shared<std::optional<Record>>();
+    desc.beforeSave = [stranded](ui::FormWindow& form) {
+        stranded->reset();
+        if (form.request() == ui::Delete)
+            return true;
+        std::optional<Record> other = strandedRegistration(form.context().data(), form.record());
+        if (!other)
+            return true;
+        // Moved: the row under the stray number goes, and the form's record, as typed, is stored in its
+        // place.
+        const QString text =
+            QStringLiteral("Fila er allerede registrert under bygning nr «%1», et nummer som ingen "
+                           "bygning har.|Skal registreringen flyttes til bygning nr %2?")
+                .arg(Record::clipText(other->text(IMP::BYGNING_NR)).trimmed(),
+                     shell::buildingNumberParts().shown(form.record().text(IMP::BYGNING_NR)));
+        if (platform::messages().ask(text, QStringLiteral("Importfile"), platform::MessageIcon::Question,
+                                     platform::Buttons::YesNo, 2) != 1)
+            return false;
+        *stranded = std::move(other);
+        return true;
+    };
+    desc.beforeWrite = [stranded](ui::FormWindow& form) {
+        if (!*stranded)
+            return true;
+        const bool removed =
+            form.context().data().file(Tables::Import).writeDelete(**stranded, false) == data::Result::Ok;
+        stranded->reset();
+        return removed;
+    };
     desc.build = [](ui::FormWindow& form) {
         form.cancelButton()->setText(QStringLiteral("Avbryte"));
         addTypeChoice(form, IMP::TYPEFILE);
         form.addEntry(QStringLiteral("GAB_KNR:"), IMP::GAB_NR);
-        form.addEntry(QStringLiteral("Bygning nr:"), IMP::BYGNING_NR, {.tip = QStringLiteral("Bygning nr")});
+        form.addPartEntries(QStringLiteral("Bygning nr:"), IMP::BYGNING_NR, shell::buildingNumberParts(),
+                            {.tip = QStringLiteral("Bygning nr")});
         QLineEdit* file =
             form.addEntry(QStringLiteral("Filnavn:"), IMP::FILNAVN, {.tip = QStringLiteral("NavnFile")});
         form.addPathChooser(

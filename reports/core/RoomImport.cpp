@@ -183,7 +183,7 @@ bool RoomImporter::readFile(const ImportEntry& entry)
         }
     }
     if (!error.isEmpty()) {
-        run_.skipped.push_back({entry.file, QStringLiteral("Kan ikke åpne fila: %1").arg(error)});
+        run_.unopened.push_back({entry.file, error});
         return tell([&] { return QStringLiteral("Kan ikke åpne ") + entry.file; }) || stop();
     }
     // Room for a number a line, as a line of an export takes a score of bytes or more: the numbers

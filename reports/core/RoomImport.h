@@ -48,6 +48,9 @@ struct RoomImportRun {
     std::vector<RejectedLine> rejected;
     std::vector<RejectedLine> remarked; // lines read all the same, and what was cut or missing in them
     std::vector<SkippedFile> skipped;
+    // The files that could not be opened, in the order the run met them, and why: the run went on with the
+    // next. Told one by one, once the run has let go of the rooms, rather than among what was not read.
+    std::vector<SkippedFile> unopened;
     bool cancelled = false;
     QString failure; // why the rooms could not be written; empty when they were
     bool kept() const { return !cancelled && failure.isEmpty(); }
@@ -60,8 +63,8 @@ using RoomImportProgress = std::function<bool(const QString& text)>;
 // failed write leaves the rooms as they were. Rooms are written by the room
 // file itself: no relation carries anything and no insert default applies.
 // A line that cannot be read or mapped is refused and listed, and a file that
-// has no template, cannot be read or holds no text is named; the run goes on
-// without them. A line read with a text cut or fields missing is listed too.
+// has no template or holds no text is named, as is one that cannot be opened;
+// the run goes on without them. A line read with a text cut or fields missing is listed too.
 RoomImportRun importRooms(data::DataLayer& layer, const RoomImportOptions& options,
                           const RoomImportProgress& progress = {});
 

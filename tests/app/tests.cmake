@@ -11,6 +11,7 @@ eira_test(program
     ProceduresTest.cpp
     LeaseObjectWithBuildingsTest.cpp
     FdvWithPropertyTest.cpp
+    ImportWithBuildingsTest.cpp
     InvestmentsWithBuildingsTest.cpp
     DeadlineQuestionsTest.cpp
     ProgramEntriesTest.cpp

@@ -315,6 +315,47 @@ TEST_F(MeasureFormTest, ProjectFiguresFinishedQuestionAndLaunch)
     EXPECT_EQ(launched.started[0].workingDirectory, QStringLiteral("/opt/prosjekt/bin/"));
 }
 
+// A finished assignment is asked about after "..." and at opening: a number typed that no project has,
+// mended by a choice in the list, is not asked about again.
+TEST_F(MeasureFormTest, TheFinishedAssignmentIsAskedAfterTheListButtonOnly)
+{
+    addRow(Tables::Prosjekt, {{PRO::OPPDRAG_NR, QStringLiteral("25001002")}});
+    addRow(Tables::Oppdrag, {{OPP::OPPDRAG_NR, QStringLiteral("25001002")}, {OPP::FERDIG_DATO, 80100}});
+    addRow(Tables::Tiltak, {{TIT::AAR, QStringLiteral("2024")},
+                            {TIT::NUMMER, 1},
+                            {TIT::FORSLAG_ANSVAR, QStringLiteral("Eiers FDV")}});
+    int listed = 0;
+    ui::registerProcedure(fdv::ids::BrowProsjekt, [&listed](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+        ++listed;
+        c->record(Tables::Prosjekt).set(PRO::OPPDRAG_NR, QStringLiteral("25001002"));
+        c->answer(ui::Completed);
+        co_return;
+    });
+    ui::FormWindow* form = open(ui::Change, measure(QStringLiteral("2024"), 1));
+    ASSERT_NE(form, nullptr);
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    auto* assignment = form->control<QLineEdit>(TIT::OPPDRAG_NR);
+    ASSERT_NE(assignment, nullptr);
+    form->focusOn(assignment);
+    ASSERT_TRUE(settleUntil([&] { return assignment->hasFocus(); }, 1000));
+    QTest::keyClicks(assignment, QStringLiteral("99"));
+    QTest::keyClick(assignment, Qt::Key_Tab);
+    ASSERT_TRUE(settleUntil([&] { return listed == 1; }, 2000));
+    settleUntil([] { return false; }, 100);
+    EXPECT_EQ(form->record().text(TIT::OPPDRAG_NR), QStringLiteral("25001002"));
+    EXPECT_TRUE(messages.asked().empty());
+    EXPECT_EQ(form->record().number(TIT::UTFORT_DATO), 0);
+
+    messages.answer(2);
+    buttonOf(form, QStringLiteral("Tabell oppdraq"))->click();
+    ASSERT_TRUE(settleUntil([&] { return !messages.asked().empty(); }, 2000));
+    EXPECT_EQ(listed, 2);
+    EXPECT_EQ(messages.asked().front().text,
+              QStringLiteral("Prosjekt: 25001002 er avsluttet!\nSkal tiltaket merkes som ferdig?"));
+    form->cancel();
+}
+
 // The assignment is reached through its project: with no project of that number there is no assignment, so
 // neither its account nor its finished date reaches the measure.
 TEST_F(MeasureFormTest, AnAssignmentWithoutItsProjectGivesTheMeasureNothing)

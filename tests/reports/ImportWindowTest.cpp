@@ -307,6 +307,179 @@ TEST_F(ImportWindowTest, ABuildingNumberThatNoBuildingHasOpensTheSelection)
     EXPECT_EQ(shell::glo().Bygning_nr.text(), kBuilding);
 }
 
+// A building with a part is kept whole, typed or chosen: its number of nine characters and its part of two,
+// as every building number of the program; its import files are listed, made and read under it.
+TEST_F(ImportWindowTest, ABuildingWithAPartIsKeptWholeTypedOrChosen)
+{
+    const QString part = QStringLiteral("     1001 1");
+    addRow(Tables::Bygning, {{BYG::BYGNING_NR, "     1001"}, {BYG::BYGGNAVN, "Hovedbygg"}});
+    addRow(Tables::Bygning, {{BYG::BYGNING_NR, part}, {BYG::BYGGNAVN, "Tilbygg"}});
+    addImport(part, QStringLiteral("Rom"), writeFile(QStringLiteral("tilbygg.txt"), "BLK,102,Gang,2\n"),
+              QStringLiteral("Standard"));
+    int selections = 0;
+    ui::registerProcedure(property::ids::SelectBygninger,
+                          [&](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+                              ++selections;
+                              c->record(Tables::Bygning).set(BYG::BYGNING_NR, part);
+                              c->answer(ui::Completed);
+                              co_return;
+                          });
+    ui::ProcedureWindow* w = openImport();
+    ASSERT_NE(w, nullptr);
+    auto* number = w->findChild<QLineEdit*>(QStringLiteral("bygningNr"));
+    auto* list = w->findChild<ui::BrowseWindow*>(QStringLiteral("importfiler"));
+    auto* name = w->findChild<QLabel*>(QStringLiteral("byggnavn"));
+    const struct {
+        const char* typed;
+        const char* kept;
+        const char* name;
+        int files;
+    } typed[] = {
+        {"1001 1", "     1001 1", "Tilbygg", 1},
+        {"1001", "     1001", "Hovedbygg", 0},
+    };
+    for (const auto& t : typed) {
+        SCOPED_TRACE(t.typed);
+        number->setText(QString::fromLatin1(t.typed));
+        QMetaObject::invokeMethod(number, "returnPressed");
+        settleUntil([] { return false; }, 100);
+        EXPECT_EQ(shell::glo().Bygning_nr.text(), QString::fromLatin1(t.kept));
+        EXPECT_EQ(number->text(), QString::fromLatin1(t.typed));
+        EXPECT_EQ(name->text(), QString::fromLatin1(t.name));
+        EXPECT_EQ(list->model().rowCount(), t.files);
+    }
+    EXPECT_EQ(selections, 0);
+
+    // Chosen in the selection: taken whole, and the selection not opened again.
+    test::buttonOf(w, QStringLiteral("Tabell bygninger"))->click();
+    settleUntil([&] { return selections > 0; });
+    settleUntil([] { return false; }, 200);
+    EXPECT_EQ(selections, 1);
+    EXPECT_EQ(shell::glo().Bygning_nr.text(), part);
+    EXPECT_EQ(number->text(), QStringLiteral("1001 1"));
+    EXPECT_EQ(name->text(), QStringLiteral("Tilbygg"));
+    EXPECT_EQ(list->model().rowCount(), 1);
+
+    // A new import file is of the building, its number and part each in their entry.
+    press(list, QStringLiteral("&Ny"));
+    ui::FormWindow* form = waitFor(QStringLiteral("Form_Import"));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->record().text(IMP::BYGNING_NR), part);
+    const std::vector<QWidget*> entries = form->controls(IMP::BYGNING_NR);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(entries[0])->text(), QStringLiteral("1001"));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(entries[1])->text(), QStringLiteral("1"));
+    form->cancel();
+    settleUntil([&] { return test::windowOf<ui::FormWindow>(QStringLiteral("Form_Import")) == nullptr; });
+
+    press(w, QStringLiteral("Import av rom"));
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("melding"))->text(),
+              QStringLiteral("Ferdig!    1 rom importert!"));
+    EXPECT_TRUE(newContext()->data().file(Tables::Rom).find(ROM::ROM_KEY1, {part, QStringLiteral("102")}));
+    EXPECT_EQ(selections, 1);
+}
+
+// A run says so when it cannot find the building the window shows, where it used to stop without a word.
+TEST_F(ImportWindowTest, ARunWithoutItsBuildingIsTold)
+{
+    addImport(QStringLiteral("      999"), QStringLiteral("Rom"),
+              writeFile(QStringLiteral("a.txt"), "BLK,300,Ny,2\n"), QStringLiteral("Standard"));
+    // The selection closed without a choice: the number stays as typed.
+    ui::registerProcedure(property::ids::SelectBygninger,
+                          [](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+                              c->answer(ui::Cancelled);
+                              co_return;
+                          });
+    ui::ProcedureWindow* w = openWindow(reports::Import, QStringLiteral("Import"));
+    ASSERT_NE(w, nullptr);
+    auto* number = w->findChild<QLineEdit*>(QStringLiteral("bygningNr"));
+    const struct {
+        const char* typed;
+        const char* told;
+    } cases[] = {
+        {"", "Ingen bygning er valgt!|Ingen rom er endret."},
+        {"999", "Bygning nr 999 finnes ikke!|Ingen rom er endret."},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.typed);
+        number->setText(QString::fromLatin1(t.typed));
+        QMetaObject::invokeMethod(number, "returnPressed");
+        settleUntil([] { return false; }, 100);
+        messages.clear();
+        press(w, QStringLiteral("Import av rom"));
+        ASSERT_EQ(messages.asked().size(), 1u);
+        EXPECT_EQ(messages.last().text, QString::fromUtf8(t.told));
+        EXPECT_EQ(messages.last().title, QStringLiteral("Import av rom"));
+    }
+    EXPECT_FALSE(
+        newContext()->data().file(Tables::Rom).find(ROM::ROM_KEY1, {QStringLiteral("      999"), "300"}));
+}
+
+// A file that cannot be opened is told by its path as the run passes it, and the next file is read.
+TEST_F(ImportWindowTest, AFileThatCannotBeOpenedIsToldAndTheNextIsRead)
+{
+    const QString missing = QDir(dataset.root()).filePath(QStringLiteral("a-borte.txt"));
+    addImport(kBuilding, QStringLiteral("Rom"), missing, QStringLiteral("Standard"));
+    addImport(kBuilding, QStringLiteral("Rom"), writeFile(QStringLiteral("b.txt"), "BLK,300,Ny,2\n"),
+              QStringLiteral("Standard"));
+    ui::ProcedureWindow* w = openImport();
+    ASSERT_NE(w, nullptr);
+    press(w, QStringLiteral("Import av rom"));
+    ASSERT_EQ(messages.asked().size(), 1u);
+    EXPECT_EQ(messages.last().text, QStringLiteral("Kan ikke åpne ") + missing);
+    EXPECT_EQ(messages.last().details, QStringLiteral("fila finnes ikke"));
+    EXPECT_EQ(roomNumbers(), (QStringList{QStringLiteral("101/Gammel"), QStringLiteral("300/Ny"),
+                                          QStringLiteral("900/Lager")}));
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("melding"))->text(),
+              QStringLiteral("Ferdig!    1 rom importert!"));
+}
+
+// A file registered under a number no building has (a part building's number as an earlier window stored
+// it, without its blanks) is moved to the building on the user's word, rather than refusing the file there.
+TEST_F(ImportWindowTest, AFileRegisteredUnderANumberNoBuildingHasIsMovedOnTheUsersWord)
+{
+    const QString part = QStringLiteral("     1001 1");
+    addRow(Tables::Bygning, {{BYG::BYGNING_NR, part}, {BYG::BYGGNAVN, "Tilbygg"}});
+    const QString path = writeFile(QStringLiteral("tilbygg.txt"), "BLK,102,Gang,2\n");
+    addImport(QStringLiteral("1001 1"), QStringLiteral("Rom"), path, QStringLiteral("Standard"));
+    shell::glo().Bygning_nr = part;
+    ui::ProcedureWindow* w = openWindow(reports::Import, QStringLiteral("Import"));
+    ASSERT_NE(w, nullptr);
+    auto* list = w->findChild<ui::BrowseWindow*>(QStringLiteral("importfiler"));
+    EXPECT_EQ(list->model().rowCount(), 0);
+    const auto registered = [this] {
+        QStringList out;
+        for (const Record& r : storedRows(Tables::Import, IMP::IMPORT_KEY1))
+            out << QLatin1Char('[') + r.text(IMP::BYGNING_NR) + QLatin1Char(']') + r.text(IMP::DEFINISJON);
+        return out;
+    };
+
+    press(list, QStringLiteral("&Ny"));
+    ui::FormWindow* form = waitFor(QStringLiteral("Form_Import"));
+    ASSERT_NE(form, nullptr);
+    form->record().set(IMP::FILNAVN, path);
+    form->record().set(IMP::DEFINISJON, QStringLiteral("Ny"));
+    form->refreshControls();
+    const QString asked =
+        QStringLiteral("Fila er allerede registrert under bygning nr «1001 1», et nummer som "
+                       "ingen bygning har.|Skal registreringen flyttes til bygning nr 1001 1?");
+    messages.answer(2);
+    form->okButton()->click();
+    settleUntil([] { return false; }, 100);
+    ASSERT_EQ(messages.asked().size(), 1u);
+    EXPECT_EQ(messages.last().text, asked);
+    EXPECT_NE(test::windowOf<ui::FormWindow>(QStringLiteral("Form_Import")), nullptr);
+    EXPECT_EQ(registered(), QStringList{QStringLiteral("[1001 1]Standard")});
+
+    messages.answer(1);
+    form->okButton()->click();
+    settleUntil([] { return test::windowOf<ui::FormWindow>(QStringLiteral("Form_Import")) == nullptr; });
+    EXPECT_EQ(messages.asked().size(), 2u);
+    EXPECT_EQ(registered(), QStringList{QStringLiteral("[     1001 1]Ny")});
+    settleUntil([&] { return list->model().rowCount() == 1; });
+    EXPECT_EQ(list->model().rowCount(), 1);
+}
+
 TEST_F(ImportWindowTest, NewRecordsCarryTheWindowsTypeAndElsewhereTheTablesDefault)
 {
     // An import file made elsewhere, and a template made elsewhere: "Sted", which neither button shows.

@@ -344,16 +344,21 @@ TEST_F(RoomImportTest, FilesThatCannotBeReadAreNamedAndTheRunGoesOn)
     EXPECT_TRUE(run.kept());
     EXPECT_EQ(run.imported, 1);
     EXPECT_EQ(rooms(), (std::vector<Room>{{"102", "Gang", 2}}));
-    QStringList skipped;
-    for (const SkippedFile& f : run.skipped)
-        skipped << QDir(dataset.root()).relativeFilePath(f.file) + QStringLiteral(": ") + f.reason;
-    skipped.sort();
-    EXPECT_EQ(skipped,
-              (QStringList{QStringLiteral("a.txt: importmalen «Finnes ikke» finnes ikke"),
-                           QStringLiteral("borte.txt: Kan ikke åpne fila: fila finnes ikke"),
-                           QStringLiteral("data: Kan ikke åpne fila: det er ikke en vanlig fil"),
-                           QStringLiteral("rør.txt: Kan ikke åpne fila: det er ikke en vanlig fil"),
-                           QStringLiteral("stor.txt: Kan ikke åpne fila: fila er større enn 64 MB")}));
+    const auto named = [this](const std::vector<SkippedFile>& files) {
+        QStringList out;
+        for (const SkippedFile& f : files)
+            out << QDir(dataset.root()).relativeFilePath(f.file) + QStringLiteral(": ") + f.reason;
+        return out;
+    };
+    EXPECT_EQ(named(run.skipped),
+              QStringList{QStringLiteral("a.txt: importmalen «Finnes ikke» finnes ikke")});
+    // The files that could not be opened, in the order the run met them, for the window to tell one by one.
+    EXPECT_EQ(named(run.unopened), (QStringList{QStringLiteral("borte.txt: fila finnes ikke"),
+                                                QStringLiteral("data: det er ikke en vanlig fil"),
+                                                QStringLiteral("rør.txt: det er ikke en vanlig fil"),
+                                                QStringLiteral("stor.txt: fila er større enn 64 MB")}));
+    EXPECT_EQ(importProblemsText(run),
+              run.skipped[0].file + QStringLiteral(": importmalen «Finnes ikke» finnes ikke"));
     EXPECT_TRUE(told.contains(QStringLiteral("Kan ikke åpne ") + missing));
     EXPECT_TRUE(told.contains(QStringLiteral("Leser linje     1")));
     EXPECT_TRUE(told.contains(QStringLiteral("Nytt rom 102")));
