@@ -6,6 +6,7 @@
 // the program's own indexes.
 #include "bench/BenchDataset.h"
 #include "bench/PlainSqlite.h"
+#include "bench/Smoke.h"
 #include "data/Fields.h"
 #include "fdv/BuildingFdvObjects.h"
 #include "fdv/core/GeneratedMeasures.h"
@@ -31,7 +32,7 @@ namespace {
 
 const int kObjects = qEnvironmentVariableIntValue("EIRA_BENCH_ROWS") > 0
                          ? qEnvironmentVariableIntValue("EIRA_BENCH_ROWS")
-                         : 100000;
+                         : eira::bench::sized(100000, 2000);
 const int kBuildings = kObjects / 10;
 
 QString buildingNumber(int b)
@@ -339,7 +340,7 @@ void GenerateMeasures(benchmark::State& state)
     }
     state.counters["measures"] = double(count);
 }
-BENCHMARK(GenerateMeasures)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(GenerateMeasures)->Unit(benchmark::kMillisecond)->Iterations(eira::bench::iterations(5));
 
 void DeleteGeneratedMeasures(benchmark::State& state)
 {
@@ -354,7 +355,7 @@ void DeleteGeneratedMeasures(benchmark::State& state)
     }
     state.counters["measures"] = double(count);
 }
-BENCHMARK(DeleteGeneratedMeasures)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(DeleteGeneratedMeasures)->Unit(benchmark::kMillisecond)->Iterations(eira::bench::iterations(5));
 
 // The yardstick: the same 18,251 rows with the fields the generation fills, inserted by plain SQLite in
 // one transaction, each year's numbers counting on from the highest the year's key holds, read once per
@@ -488,6 +489,6 @@ BENCHMARK(PlainInsertsAndDelete)
     ->Arg(1)
     ->ArgName("delete")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(eira::bench::iterations(5));
 
 } // namespace
