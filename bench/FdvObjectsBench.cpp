@@ -301,6 +301,9 @@ BENCHMARK(PlainPage)->DenseRange(0, 4)->ArgName("query")->Unit(benchmark::kMilli
 
 // ------------------------------------------------------------------------------- generated measures
 
+// The daily object's lifetime in years: a measure for each day of it.
+const int kLifetime = eira::bench::sized(50, 2);
+
 data::Record dailyObject()
 {
     data::Record o(dataset().layer->file(Tables::Bygning_FDV_objekt).table());
@@ -310,7 +313,7 @@ data::Record dailyObject()
     o.set(B_F::BETEGNELSE, QStringLiteral("Daglig ettersyn"));
     o.set(B_F::VEDLIKEHOLDSINSTRUKS, QStringLiteral("Se over anlegget."));
     o.set(B_F::INSTALLERT_DATO, platform::todayDayNumber() + 1);
-    o.set(B_F::LEVETID, 50);
+    o.set(B_F::LEVETID, kLifetime);
     o.set(B_F::VEDLIKEHOLDSINTERVALL, 1);
     o.set(B_F::ENHET_VEDLIKEHOLDSINTERVALL, QStringLiteral("Dag"));
     o.set(B_F::VEDLIKEHOLDSKOSTNAD, 36500);
@@ -414,7 +417,7 @@ void PlainInsertsAndDelete(benchmark::State& state)
         sqlite3_bind_text(remove, 4, mark.constData(), int(mark.size()), SQLITE_STATIC);
         sqlite3_bind_text(remove, 5, firstYear.constData(), int(firstYear.size()), SQLITE_STATIC);
     }
-    const int days = 50 * 365;
+    const int days = kLifetime * 365;
     int written = 0;
     const auto fill = [&] {
         db.exec("BEGIN IMMEDIATE");

@@ -1171,7 +1171,8 @@ constexpr int kEmailColumn = 13;
 const char* const kMiddleNavn = "Leietaker 5";
 const char* const kMiddleEmail = "post5";
 // The lease the list stands on as the user comes back to it, and the one another station changed.
-const int kStoodOn = kLeases / 2;
+// (A lease leased out: one leased in shows its landlord's name, blank here, and sorts elsewhere by it.)
+const int kStoodOn = eira::bench::sized(50000, 1001);
 const int kChanged = kLeases - 1;
 
 ui::SheetWindow* listSortedBy(int column)
