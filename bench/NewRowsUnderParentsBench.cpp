@@ -29,6 +29,8 @@ struct Dataset : bench::BenchDataset {
         b.clear();
         b.set(BYG::BYGNING_NR, kBuilding);
         layer->file(Tables::Bygning).writeInsert(b, true);
+        // The rooms' table made as the program makes it, for a yardstick run alone.
+        layer->file(Tables::Rom).available();
     }
 };
 

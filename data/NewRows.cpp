@@ -354,7 +354,6 @@ bool NewRows::parentsStored(const Record& record, bool quiet)
             select.bindAll({position});
             Result found = Result::NotFound;
             if (select.step()) {
-                into = Record(parentFile.table());
                 parentFile.loadRow(into, select, &slotList);
                 found = Result::Ok;
             }
