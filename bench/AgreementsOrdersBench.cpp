@@ -6,6 +6,7 @@
 // holds the painting of the page as well, which the plain program does not do.
 #include "bench/BenchDataset.h"
 #include "bench/PlainSqlite.h"
+#include "bench/Smoke.h"
 #include "data/Fields.h"
 #include "fdv/Orders.h"
 #include "fdv/ServiceAgreements.h"
@@ -26,7 +27,7 @@ namespace {
 
 const int kRows = qEnvironmentVariableIntValue("EIRA_BENCH_ROWS") > 0
                       ? qEnvironmentVariableIntValue("EIRA_BENCH_ROWS")
-                      : 100000;
+                      : eira::bench::sized(100000, 2000);
 const int kBuildings = kRows / 10;
 // One row in a thousand holds the word, in its comment or description only.
 const QString kWord = QStringLiteral("sjeldenord");

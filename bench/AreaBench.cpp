@@ -6,6 +6,7 @@
 // program's list takes it. Nothing is added to the file.
 #include "bench/BenchDataset.h"
 #include "bench/PlainSqlite.h"
+#include "bench/Smoke.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/KeyText.h"
@@ -119,7 +120,7 @@ Dataset& dataset(const benchmark::State& state)
 
 void sizes(benchmark::internal::Benchmark* b)
 {
-    b->ArgName("rooms")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+    b->ArgName("rooms")->Apply(eira::bench::sizes<1000, 10000, 100000>)->Unit(benchmark::kMillisecond);
 }
 
 void SumBygningsareal(benchmark::State& state)
@@ -134,7 +135,7 @@ void SumBygningsareal(benchmark::State& state)
 }
 BENCHMARK(SumBygningsareal)
     ->ArgNames({"rooms", "save"})
-    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
+    ->ArgsProduct({eira::bench::sizesOf({1000, 10000, 100000}), {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 double letSharesOfEveryRoom(Dataset& d)

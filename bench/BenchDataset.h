@@ -2,7 +2,8 @@
 
 // A dataset of the benchmarks' own: every table in one temporary directory, the messages answered
 // by a script. One given a name is kept in that directory under EIRA_BENCH_DIR, when it is set, so
-// that a large dataset need be written only once.
+// that a large dataset need be written only once (never in a smoke run, whose datasets are small).
+#include "bench/Smoke.h"
 #include "data/DataLayer.h"
 #include "platform/core/ScriptedMessageBox.h"
 
@@ -16,7 +17,7 @@ namespace eira::bench {
 
 struct BenchDataset {
     explicit BenchDataset(const QString& keptAs = {})
-        : path(keptAs.isEmpty() || !qEnvironmentVariableIsSet("EIRA_BENCH_DIR")
+        : path(keptAs.isEmpty() || !qEnvironmentVariableIsSet("EIRA_BENCH_DIR") || smokeRun()
                    ? dir.path()
                    : QDir(qEnvironmentVariable("EIRA_BENCH_DIR")).filePath(keptAs))
     {

@@ -9,12 +9,14 @@
 #include "bench/BenchRead.h"
 #include "bench/KeptDataset.h"
 #include "bench/PlainSqlite.h"
+#include "bench/Smoke.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/RowSet.h"
 #include "platform/core/ScriptedMessageBox.h"
 #include "property/BuildingsWindow.h"
 #include "shell/Globals.h"
+#include "tests/support/AllRights.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Context.h"
 #include "ui/Sheet.h"
@@ -37,9 +39,9 @@ using namespace eira;
 
 namespace {
 
-constexpr int kBuildings = 100000;
-constexpr int kBigRooms = 10000;
-constexpr int kRooms = 1000000;
+const int kBuildings = eira::bench::sized(100000, 1000);
+const int kBigRooms = eira::bench::sized(10000, 500);
+const int kRooms = eira::bench::sized(1000000, 10000);
 const QString kBig = QStringLiteral("    BIG");
 const char* const kWord = "fjellveien"; // in the address of one building in a hundred
 
@@ -50,7 +52,10 @@ QString buildingNr(int i)
 
 // The dataset is written afresh into a temporary directory, or kept in the
 // benchmark's own folder under EIRA_BENCH_DIR and written there only once.
+// Opened by a user who may do everything, as the shell's user is.
 struct Dataset : bench::KeptDataset {
+    test::AllRights rights;
+
     // Kept apart from the rows of the benchmark's earlier version, which had no comments.
     Dataset() : KeptDataset(QStringLiteral("buildings-list-commented"))
     {

@@ -7,10 +7,12 @@
 #include "bench/FormReads.h"
 #include "bench/KeptDataset.h"
 #include "bench/PlainSqlite.h"
+#include "bench/Smoke.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "fdv/FdvProcedures.h"
 #include "fdv/core/FdvProcedureIds.h"
+#include "tests/support/AllRights.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
@@ -31,10 +33,13 @@ using namespace eira;
 
 namespace {
 
-constexpr int kMeasures = 10000;
-constexpr int kOthers = 100000;
+const int kMeasures = eira::bench::sized(10000, 200);
+const int kOthers = eira::bench::sized(100000, 200);
 
+// Opened by a user who may do everything, as the shell's user is.
 struct Dataset : bench::KeptDataset {
+    test::AllRights rights;
+
     Dataset() : KeptDataset(QStringLiteral("condition-form"))
     {
         fdv::registerFdvProcedures();

@@ -4,6 +4,7 @@
 #include "bench/BenchDataset.h"
 #include "bench/BenchRead.h"
 #include "bench/PlainSqlite.h"
+#include "bench/Smoke.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/FileManager.h"
@@ -28,10 +29,10 @@ using namespace eira::reports;
 
 namespace {
 
-constexpr int kTenants = 5000;
-constexpr int kLeases = 10000;
+const int kTenants = eira::bench::sized(5000, 100);
+const int kLeases = eira::bench::sized(10000, 200);
 constexpr int kObjectsPerLease = 2;
-constexpr int kBuildings = 2000;
+const int kBuildings = eira::bench::sized(2000, 40);
 
 QString tenantNr(int i)
 {

@@ -12,6 +12,7 @@
 #include "bench/BenchDataset.h"
 #include "bench/BenchRead.h"
 #include "bench/PlainSqlite.h"
+#include "bench/Smoke.h"
 #include "data/StorageAccess.h"
 #include "data/sqlite/Connection.h"
 
@@ -30,10 +31,13 @@ namespace {
 
 using Dataset = eira::bench::BenchDataset;
 
+// The large table's rows: a million, a few thousand in a smoke run.
+const int kManyBuildings = eira::bench::sized(1000000, 5000);
+
 // A number of buildings (a million unless asked), written in one run, each dataset once (kept under
 // EIRA_BENCH_DIR when it is set). With words, every hundredth building's address holds a rare word
 // and the others a common one. With owners, every tenth building belongs to one of a hundred owners.
-Dataset& manyBuildings(int count = 1000000, bool words = false, bool owners = false)
+Dataset& manyBuildings(int count = kManyBuildings, bool words = false, bool owners = false)
 {
     static std::map<std::tuple<int, bool, bool>, std::unique_ptr<Dataset>> made;
     std::unique_ptr<Dataset>& d = made[{count, words, owners}];
@@ -83,11 +87,10 @@ void PageOf50ByKey(benchmark::State& state)
         start = (start + 7919) % (count - 1000);
     }
 }
-BENCHMARK(PageOf50ByKey)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PageOf50ByKey)->Arg(kManyBuildings)->Unit(benchmark::kMillisecond);
 BENCHMARK(PageOf50ByKey)
     ->Name("PageOf50ByKeyScaling")
-    ->Arg(10000)
-    ->Arg(100000)
+    ->Apply(eira::bench::sizes<10000, 100000>)
     ->Unit(benchmark::kMillisecond);
 
 // One filter step as a list makes it: the first page in key order of the buildings whose texts hold
@@ -118,7 +121,7 @@ void FilterStep(benchmark::State& state)
     for (auto _ : state)
         filterStep(pa, nextWord(count));
 }
-BENCHMARK(FilterStep)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FilterStep)->Apply(eira::bench::sizes<10000, 100000, 1000000>)->Unit(benchmark::kMillisecond);
 
 // The same with a word in one building of a hundred, two forms of it in turn.
 void FilterStepRareWord(benchmark::State& state)
@@ -128,7 +131,7 @@ void FilterStepRareWord(benchmark::State& state)
     for (auto _ : state)
         filterStep(pa, n++ % 2 ? QStringLiteral("fjellveien") : QStringLiteral("fjellveie"));
 }
-BENCHMARK(FilterStepRareWord)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FilterStepRareWord)->Arg(kManyBuildings)->Unit(benchmark::kMillisecond);
 
 // The rows one search found, kept as a bit for each row id from the first found on and tested by row id
 // through a function of the yardstick's connection, as the program keeps them for a filter step.
@@ -232,7 +235,7 @@ void PlainFilterStep(benchmark::State& state)
     sqlite3_finalize(rows);
     sqlite3_finalize(sums);
 }
-BENCHMARK(PlainFilterStep)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainFilterStep)->Apply(eira::bench::sizes<10000, 100000, 1000000>)->Unit(benchmark::kMillisecond);
 
 void PositionByKey(benchmark::State& state)
 {
@@ -243,7 +246,7 @@ void PositionByKey(benchmark::State& state)
         pa.record().set(BYG::BYGNING_NR, QString::number(start).rightJustified(7, '0'));
         pa.setAt(BYG::BYGNING_KEY1);
         benchmark::DoNotOptimize(pa.next());
-        start = (start + 7919) % 999000;
+        start = (start + 7919) % (kManyBuildings - 1000);
     }
 }
 BENCHMARK(PositionByKey)->Unit(benchmark::kMillisecond);
@@ -282,14 +285,14 @@ void plainTouchingOne(benchmark::State& state, int count)
 }
 void PlainPageOf50(benchmark::State& state)
 {
-    plainTouchingOne(state, 1000000);
+    plainTouchingOne(state, kManyBuildings);
 }
 BENCHMARK(PlainPageOf50)->Unit(benchmark::kMillisecond);
 void PlainPageOf50Scaling(benchmark::State& state)
 {
     plainTouchingOne(state, int(state.range(0)));
 }
-BENCHMARK(PlainPageOf50Scaling)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainPageOf50Scaling)->Apply(eira::bench::sizes<10000, 100000>)->Unit(benchmark::kMillisecond);
 
 // Copies every column of each row into plain values, as a plain program that loads records does.
 void plainCopyingAll(benchmark::State& state, int count)
@@ -299,14 +302,16 @@ void plainCopyingAll(benchmark::State& state, int count)
 }
 void PlainPageOf50AllColumns(benchmark::State& state)
 {
-    plainCopyingAll(state, 1000000);
+    plainCopyingAll(state, kManyBuildings);
 }
 BENCHMARK(PlainPageOf50AllColumns)->Unit(benchmark::kMillisecond);
 void PlainPageOf50AllColumnsScaling(benchmark::State& state)
 {
     plainCopyingAll(state, int(state.range(0)));
 }
-BENCHMARK(PlainPageOf50AllColumnsScaling)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainPageOf50AllColumnsScaling)
+    ->Apply(eira::bench::sizes<10000, 100000>)
+    ->Unit(benchmark::kMillisecond);
 
 // A building with 10,000 rooms (or as many as asked), each room with a log entry, and a tenth as many
 // rows in every other child table of the building.
@@ -365,13 +370,15 @@ void RenameBuildingWith10000Rooms(benchmark::State& state)
             state.SkipWithError("update failed");
     }
 }
-BENCHMARK(RenameBuildingWith10000Rooms)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RenameBuildingWith10000Rooms)
+    ->Arg(eira::bench::sized(10000, 1000))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(eira::bench::iterations(3));
 BENCHMARK(RenameBuildingWith10000Rooms)
     ->Name("RenameBuildingScaling")
-    ->Arg(1000)
-    ->Arg(100000)
+    ->Apply(eira::bench::sizes<1000, 100000>)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(eira::bench::iterations(3));
 
 void DeleteBuildingWith10000Rooms(benchmark::State& state)
 {
@@ -387,13 +394,15 @@ void DeleteBuildingWith10000Rooms(benchmark::State& state)
             state.SkipWithError("delete failed");
     }
 }
-BENCHMARK(DeleteBuildingWith10000Rooms)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(DeleteBuildingWith10000Rooms)
+    ->Arg(eira::bench::sized(10000, 1000))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(eira::bench::iterations(3));
 BENCHMARK(DeleteBuildingWith10000Rooms)
     ->Name("DeleteBuildingScaling")
-    ->Arg(1000)
-    ->Arg(100000)
+    ->Apply(eira::bench::sizes<1000, 100000>)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Iterations(eira::bench::iterations(1));
 
 // Each table that a building's change or delete cascades to, then the building's own, with the condition
 // on a building number `%1` that finds its rows: compared as the relation's key compares it, and written
@@ -582,19 +591,24 @@ void PlainDeleteBuildingWith10000Rooms(benchmark::State& state)
         db.exec("COMMIT");
         state.PauseTiming();
         sqlite3_stmt* left = db.prepare("SELECT count(*) FROM Rom");
-        if (sqlite3_step(left) != SQLITE_ROW || sqlite3_column_int(left, 0) != 0)
-            state.SkipWithError("rooms were left");
+        const bool gone = sqlite3_step(left) == SQLITE_ROW && sqlite3_column_int(left, 0) == 0;
         sqlite3_finalize(left);
+        if (!gone) {
+            state.SkipWithError("rooms were left");
+            break;
+        }
         state.ResumeTiming();
     }
 }
-BENCHMARK(PlainDeleteBuildingWith10000Rooms)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PlainDeleteBuildingWith10000Rooms)
+    ->Arg(eira::bench::sized(10000, 1000))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(eira::bench::iterations(3));
 BENCHMARK(PlainDeleteBuildingWith10000Rooms)
     ->Name("PlainDeleteBuildingScaling")
-    ->Arg(1000)
-    ->Arg(100000)
+    ->Apply(eira::bench::sizes<1000, 100000>)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Iterations(eira::bench::iterations(1));
 
 void PlainRenameBuildingWith10000Rooms(benchmark::State& state)
 {
@@ -615,22 +629,26 @@ void PlainRenameBuildingWith10000Rooms(benchmark::State& state)
         db.exec("COMMIT");
     }
 }
-BENCHMARK(PlainRenameBuildingWith10000Rooms)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PlainRenameBuildingWith10000Rooms)
+    ->Arg(eira::bench::sized(10000, 1000))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(eira::bench::iterations(3));
 BENCHMARK(PlainRenameBuildingWith10000Rooms)
     ->Name("PlainRenameBuildingScaling")
-    ->Arg(1000)
-    ->Arg(100000)
+    ->Apply(eira::bench::sizes<1000, 100000>)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(eira::bench::iterations(3));
 
 // Whole sets of 410,000 buildings read through the file manager, in CPU time: each() visiting every
 // record in key order, and read() paging through them 50 at a time from the last row read, as a list
 // scrolling from the top to the bottom does. Both do the work of a plain program stepping one statement
 // over the key's index and copying each row's columns, and grow with the rows alone when no page starts
 // by walking the index from the beginning again.
+const int kOwnedBuildings = eira::bench::sized(410000, 4100);
+
 Dataset& ownedBuildings()
 {
-    return manyBuildings(410000, false, true);
+    return manyBuildings(kOwnedBuildings, false, true);
 }
 
 void EachOf410000(benchmark::State& state)
@@ -669,7 +687,7 @@ void PagesOf50Of410000(benchmark::State& state)
 {
     FileManager& pa = ownedBuildings().layer->file(Tables::Bygning);
     for (auto _ : state)
-        if (pagesOf50(pa, BYG::BYGNING_KEY1) != 410000)
+        if (pagesOf50(pa, BYG::BYGNING_KEY1) != kOwnedBuildings)
             state.SkipWithError("a page read lost or repeated rows");
 }
 BENCHMARK(PagesOf50Of410000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
@@ -763,7 +781,7 @@ BENCHMARK(PlainStepOfFiveFieldsOf410000)->Unit(benchmark::kMillisecond)->Measure
 // invoicing reads, against a plain program that steps the same statements over the same index (with
 // the key's collation) and copies every value into memory of its own: a row at a time for a visit, a
 // page of rows, or every row kept in a vector of its own rows.
-constexpr int kInstalmentLeases = 41000;
+const int kInstalmentLeases = eira::bench::sized(41000, 410);
 constexpr int kInstalmentsPerLease = 10;
 
 Dataset& manyInstalments()
@@ -805,7 +823,7 @@ Dataset& manyInstalments()
     return *d;
 }
 
-constexpr qint64 kInstalments = qint64(kInstalmentLeases) * kInstalmentsPerLease;
+const qint64 kInstalments = qint64(kInstalmentLeases) * kInstalmentsPerLease;
 
 void EachInstalmentOf410000(benchmark::State& state)
 {

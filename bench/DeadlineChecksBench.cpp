@@ -5,6 +5,7 @@
 #include "app/DeadlineChecks.h"
 #include "app/Registration.h"
 #include "bench/BenchDataset.h"
+#include "bench/Smoke.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/FileManager.h"
@@ -25,7 +26,7 @@ using namespace eira::data;
 
 namespace {
 
-constexpr int kRows = 100000;
+const int kRows = eira::bench::sized(100000, 2000);
 const qint32 kToday = platform::dayNumber(QDate(2027, 1, 4));
 constexpr int kVarsel = 10;
 
@@ -107,7 +108,7 @@ void OpenStepToLastQuestion(benchmark::State& state)
             state.SkipWithError("not every kind was asked about");
     }
 }
-BENCHMARK(OpenStepToLastQuestion)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(OpenStepToLastQuestion)->Unit(benchmark::kMillisecond)->Iterations(eira::bench::iterations(20));
 
 // The yardstick: the same six records by plain SQL, each query the one a hand-written check would send,
 // in the keys' own collation so that it can use their indexes.
@@ -159,6 +160,6 @@ void SixPlainQueries(benchmark::State& state)
         }
     }
 }
-BENCHMARK(SixPlainQueries)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(SixPlainQueries)->Unit(benchmark::kMillisecond)->Iterations(eira::bench::iterations(20));
 
 } // namespace

@@ -7,6 +7,7 @@
 // reading and the computing to one SQL UPDATE.
 #include "bench/BenchDataset.h"
 #include "bench/PlainSqlite.h"
+#include "bench/Smoke.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "fdv/core/Investments.h"
@@ -56,7 +57,10 @@ Portfolio& portfolio(const benchmark::State& state)
 
 void sizes(benchmark::internal::Benchmark* b)
 {
-    b->ArgName("buildings")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+    b->ArgName("buildings")
+        ->Apply(eira::bench::sizes<1000, 10000, 100000>)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(eira::bench::iterations(5));
 }
 
 void WholePortfolio(benchmark::State& state)

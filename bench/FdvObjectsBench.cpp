@@ -6,6 +6,7 @@
 // the program's own indexes.
 #include "bench/BenchDataset.h"
 #include "bench/PlainSqlite.h"
+#include "bench/Smoke.h"
 #include "data/Fields.h"
 #include "fdv/BuildingFdvObjects.h"
 #include "fdv/core/GeneratedMeasures.h"
@@ -31,7 +32,7 @@ namespace {
 
 const int kObjects = qEnvironmentVariableIntValue("EIRA_BENCH_ROWS") > 0
                          ? qEnvironmentVariableIntValue("EIRA_BENCH_ROWS")
-                         : 100000;
+                         : eira::bench::sized(100000, 2000);
 const int kBuildings = kObjects / 10;
 
 QString buildingNumber(int b)
@@ -300,6 +301,9 @@ BENCHMARK(PlainPage)->DenseRange(0, 4)->ArgName("query")->Unit(benchmark::kMilli
 
 // ------------------------------------------------------------------------------- generated measures
 
+// The daily object's lifetime in years: a measure for each day of it.
+const int kLifetime = eira::bench::sized(50, 2);
+
 data::Record dailyObject()
 {
     data::Record o(dataset().layer->file(Tables::Bygning_FDV_objekt).table());
@@ -309,7 +313,7 @@ data::Record dailyObject()
     o.set(B_F::BETEGNELSE, QStringLiteral("Daglig ettersyn"));
     o.set(B_F::VEDLIKEHOLDSINSTRUKS, QStringLiteral("Se over anlegget."));
     o.set(B_F::INSTALLERT_DATO, platform::todayDayNumber() + 1);
-    o.set(B_F::LEVETID, 50);
+    o.set(B_F::LEVETID, kLifetime);
     o.set(B_F::VEDLIKEHOLDSINTERVALL, 1);
     o.set(B_F::ENHET_VEDLIKEHOLDSINTERVALL, QStringLiteral("Dag"));
     o.set(B_F::VEDLIKEHOLDSKOSTNAD, 36500);
@@ -339,7 +343,7 @@ void GenerateMeasures(benchmark::State& state)
     }
     state.counters["measures"] = double(count);
 }
-BENCHMARK(GenerateMeasures)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(GenerateMeasures)->Unit(benchmark::kMillisecond)->Iterations(eira::bench::iterations(5));
 
 void DeleteGeneratedMeasures(benchmark::State& state)
 {
@@ -354,7 +358,7 @@ void DeleteGeneratedMeasures(benchmark::State& state)
     }
     state.counters["measures"] = double(count);
 }
-BENCHMARK(DeleteGeneratedMeasures)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(DeleteGeneratedMeasures)->Unit(benchmark::kMillisecond)->Iterations(eira::bench::iterations(5));
 
 // The yardstick: the same 18,251 rows with the fields the generation fills, inserted by plain SQLite in
 // one transaction, each year's numbers counting on from the highest the year's key holds, read once per
@@ -413,7 +417,7 @@ void PlainInsertsAndDelete(benchmark::State& state)
         sqlite3_bind_text(remove, 4, mark.constData(), int(mark.size()), SQLITE_STATIC);
         sqlite3_bind_text(remove, 5, firstYear.constData(), int(firstYear.size()), SQLITE_STATIC);
     }
-    const int days = 50 * 365;
+    const int days = kLifetime * 365;
     int written = 0;
     const auto fill = [&] {
         db.exec("BEGIN IMMEDIATE");
@@ -488,6 +492,6 @@ BENCHMARK(PlainInsertsAndDelete)
     ->Arg(1)
     ->ArgName("delete")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(eira::bench::iterations(5));
 
 } // namespace

@@ -5,6 +5,7 @@
 // whole through the driver, whose time should grow with its length, not with its square.
 #include "bench/BenchDataset.h"
 #include "bench/BenchRead.h"
+#include "bench/Smoke.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/sqlite/Connection.h"
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <string>
 
 using namespace eira;
 using namespace eira::reports;
@@ -44,6 +46,15 @@ public:
     {
         path_ = dir_.filePath(QStringLiteral("gab.sqlite"));
         data::sqlite::Connection db(path_, false, true);
+        const std::string properties =
+            "INSERT INTO n WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < " +
+            std::to_string(eira::bench::sized(50000, 500)) + ") SELECT i FROM c";
+        const std::string owners =
+            "INSERT INTO TPER SELECT 'F', printf('%011d', i), 'EIER NUMMER ' || i, 1000 + "
+            "i % 8000 FROM n WHERE i <= " +
+            std::to_string(eira::bench::sized(30000, 300));
+        const std::string shares = "INSERT INTO TAND SELECT i, printf('%011d', 1 + (i - 1) % " +
+                                   std::to_string(eira::bench::sized(30000, 300)) + "), 'F' FROM n";
         const char* sql[] = {
             "PRAGMA journal_mode=OFF",
             "BEGIN",
@@ -67,11 +78,9 @@ public:
             "INTEGER, "
             "KBOLBARE INTEGER, KBOLANBR INTEGER, KBOLKJKO TEXT, KBOLOPPG INTEGER)",
             "CREATE TEMP TABLE n (i INTEGER PRIMARY KEY)",
-            "INSERT INTO n WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 50000) "
-            "SELECT i FROM c",
-            "INSERT INTO TPER SELECT 'F', printf('%011d', i), 'EIER NUMMER ' || i, 1000 + i % 8000 FROM n "
-            "WHERE i <= 30000",
-            "INSERT INTO TAND SELECT i, printf('%011d', 1 + (i - 1) % 30000), 'F' FROM n",
+            properties.c_str(),
+            owners.c_str(),
+            shares.c_str(),
             "INSERT INTO TEDM SELECT i, 301, 1 + i / 1000, i % 1000, 0, 0, 'G', 'GARD ' || i, 1000 + i, 'J', "
             "'1999-03-01 00:00:00' FROM n",
             "INSERT INTO TEAD SELECT i, i FROM n",
@@ -143,7 +152,7 @@ void ReadSnapshotThroughOdbc(benchmark::State& state)
         state.counters["resident_MB"] = double(residentKb() - before) / 1024;
     }
 }
-BENCHMARK(ReadSnapshotThroughOdbc)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(ReadSnapshotThroughOdbc)->Unit(benchmark::kMillisecond)->Iterations(eira::bench::iterations(2));
 
 // One text of the given length read whole through the SQLite ODBC driver.
 void ReadLongTextThroughOdbc(benchmark::State& state)
@@ -174,7 +183,10 @@ void ReadLongTextThroughOdbc(benchmark::State& state)
         }
     }
 }
-BENCHMARK(ReadLongTextThroughOdbc)->Unit(benchmark::kMillisecond)->Arg(250000)->Arg(1000000)->Iterations(3);
+BENCHMARK(ReadLongTextThroughOdbc)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(eira::bench::sizes<250000, 1000000>)
+    ->Iterations(eira::bench::iterations(3));
 
 void OwnerList(benchmark::State& state)
 {
@@ -219,7 +231,7 @@ void ImportWithFloorsAsRooms(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(ImportWithFloorsAsRooms)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ImportWithFloorsAsRooms)->Unit(benchmark::kMillisecond)->Iterations(eira::bench::iterations(1));
 
 // The yardstick: the rows the import wrote, inserted by one prepared INSERT per table into the same
 // tables (their keys and the buildings' text index) of a fresh dataset, in one transaction, with
@@ -279,6 +291,6 @@ void PlainInsertsOfTheSameRows(benchmark::State& state)
     }
     state.counters["rows"] = double(inserted);
 }
-BENCHMARK(PlainInsertsOfTheSameRows)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PlainInsertsOfTheSameRows)->Unit(benchmark::kMillisecond)->Iterations(eira::bench::iterations(1));
 
 } // namespace

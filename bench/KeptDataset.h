@@ -4,7 +4,8 @@
 // directory, or kept under the directory EIRA_BENCH_DIR names, in a folder named after the benchmark,
 // and written there only once. A benchmark tells its dataset by the count of one table: in a folder
 // shared with another benchmark it would find that count and run on the other's rows. The messages are
-// answered by a script.
+// answered by a script. A smoke run's small dataset is never kept.
+#include "bench/Smoke.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "platform/core/ScriptedMessageBox.h"
@@ -26,7 +27,7 @@ struct KeptDataset {
 
     // The current dataset's directories are the one directory: `keptAs` under EIRA_BENCH_DIR.
     explicit KeptDataset(const QString& keptAs)
-        : path(qEnvironmentVariableIsSet("EIRA_BENCH_DIR")
+        : path(qEnvironmentVariableIsSet("EIRA_BENCH_DIR") && !smokeRun()
                    ? QDir(qEnvironmentVariable("EIRA_BENCH_DIR")).filePath(keptAs)
                    : temporary.path())
     {

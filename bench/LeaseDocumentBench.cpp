@@ -2,6 +2,7 @@
 // 50 pages; and the generation's reads alone (the document only recorded) against plain SQL doing the same
 // reads over the same file.
 #include "bench/BenchDataset.h"
+#include "bench/Smoke.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/FileManager.h"
@@ -30,9 +31,9 @@ namespace {
 
 const QString kYear = QStringLiteral("2014");
 constexpr int kBuildings = 50;
-constexpr int kObjects = 200;       // four parts of each building
-constexpr int kRoomsPerObject = 20; // 4,000 leased rooms
-constexpr int kParagraphs = 2000;   // some 480,000 characters: well over 50 pages
+constexpr int kObjects = 200;                          // four parts of each building
+constexpr int kRoomsPerObject = 20;                    // 4,000 leased rooms
+const int kParagraphs = eira::bench::sized(2000, 100); // some 480,000 characters: well over 50 pages
 
 QString buildingNumber(int b)
 {
@@ -158,7 +159,7 @@ void WriteLeaseDocument(benchmark::State& state)
     state.counters["paragraphs"] = double(lines.size());
     state.counters["bytes"] = double(QFile(d.document()).size());
 }
-BENCHMARK(WriteLeaseDocument)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(WriteLeaseDocument)->Unit(benchmark::kMillisecond)->MinTime(eira::bench::minTime(3));
 
 // What the generation reads: the parties, the lease objects with their buildings and rooms.
 void LeaseDocumentReads(benchmark::State& state)
@@ -178,7 +179,7 @@ void LeaseDocumentReads(benchmark::State& state)
         }
     }
 }
-BENCHMARK(LeaseDocumentReads)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(LeaseDocumentReads)->Unit(benchmark::kMillisecond)->MinTime(eira::bench::minTime(2));
 
 // The whole generation with the document only recorded: the reads and the steps sent.
 void LeaseDocumentRecorded(benchmark::State& state)
@@ -195,7 +196,7 @@ void LeaseDocumentRecorded(benchmark::State& state)
         }
     }
 }
-BENCHMARK(LeaseDocumentRecorded)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(LeaseDocumentRecorded)->Unit(benchmark::kMillisecond)->MinTime(eira::bench::minTime(2));
 
 // The yardstick: the same rows read by plain statements over the same file, the keys' indexes used.
 void PlainLeaseDocumentReads(benchmark::State& state)
@@ -271,6 +272,6 @@ void PlainLeaseDocumentReads(benchmark::State& state)
         }
     }
 }
-BENCHMARK(PlainLeaseDocumentReads)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(PlainLeaseDocumentReads)->Unit(benchmark::kMillisecond)->MinTime(eira::bench::minTime(2));
 
 } // namespace

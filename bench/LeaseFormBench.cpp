@@ -6,6 +6,7 @@
 #include "bench/BenchRead.h"
 #include "bench/FormReads.h"
 #include "bench/KeptDataset.h"
+#include "bench/Smoke.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/sqlite/Connection.h"
@@ -13,6 +14,7 @@
 #include "lease/LeaseProcedures.h"
 #include "lease/core/LeaseProcedureIds.h"
 #include "shell/Globals.h"
+#include "tests/support/AllRights.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
@@ -33,9 +35,9 @@ using namespace eira;
 
 namespace {
 
-constexpr int kObjects = 500;
+const int kObjects = eira::bench::sized(500, 60);
 constexpr int kRoomsPerObject = 20;
-constexpr int kOtherLeases = 2000;
+const int kOtherLeases = eira::bench::sized(2000, 50);
 const QString kYear = QStringLiteral("2024");
 constexpr qint64 kBigLease = 1;
 const QString kCopyYear = QString::number(QDate::currentDate().year());
@@ -45,7 +47,10 @@ QString building(int i)
     return QString::number(1000 + i).rightJustified(9);
 }
 
+// Opened by a user who may do everything: a form the user may not change opens read-only and copies nothing.
 struct Dataset : bench::KeptDataset {
+    test::AllRights rights;
+
     Dataset() : KeptDataset(QStringLiteral("lease-form"))
     {
         lease::registerLeaseProcedures();
@@ -233,16 +238,23 @@ void CopyALeaseWith500ObjectsAnd10000Rooms(benchmark::State& state)
         state.ResumeTiming();
         w->okButton()->click();
         state.PauseTiming();
-        if (eira::bench::readValue(
-                c->data().file(Tables::Leieavtale_rom).count(L_R::LEIEAVTALE_ROM_KEY, {kCopyYear})) !=
-            kObjects * kRoomsPerObject)
-            state.SkipWithError("the rooms were not copied");
+        const bool copied =
+            eira::bench::readValue(
+                c->data().file(Tables::Leieavtale_rom).count(L_R::LEIEAVTALE_ROM_KEY, {kCopyYear})) ==
+            kObjects * kRoomsPerObject;
         test::closeWindowsLeftOpen();
         removeCopies(d);
+        // A case stopped by an error is never timed again.
+        if (!copied) {
+            state.SkipWithError("the rooms were not copied");
+            break;
+        }
         state.ResumeTiming();
     }
 }
-BENCHMARK(CopyALeaseWith500ObjectsAnd10000Rooms)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(CopyALeaseWith500ObjectsAnd10000Rooms)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(eira::bench::iterations(5));
 
 // A bare connection with only the key collations that the files' indexes need.
 struct Plain {
@@ -409,6 +421,6 @@ void PlainCopyALease(benchmark::State& state)
     }
     sqlite3_finalize(parts);
 }
-BENCHMARK(PlainCopyALease)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(PlainCopyALease)->Unit(benchmark::kMillisecond)->Iterations(eira::bench::iterations(5));
 
 } // namespace

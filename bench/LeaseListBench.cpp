@@ -15,6 +15,7 @@
 #include "bench/Measured.h"
 #include "bench/PlainSqlite.h"
 #include "bench/PlainWindow.h"
+#include "bench/Smoke.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "lease/LeaseList.h"
@@ -24,6 +25,7 @@
 #include "platform/core/NamedPictures.h"
 #include "platform/core/Picture.h"
 #include "shell/Globals.h"
+#include "tests/support/AllRights.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
@@ -62,8 +64,8 @@ using namespace eira;
 
 namespace {
 
-constexpr int kLeases = 100000;
-constexpr int kObjects = 300000;
+const int kLeases = eira::bench::sized(100000, 2000);
+const int kObjects = eira::bench::sized(300000, 6000);
 constexpr int kBigObjects = 500;
 constexpr int kBuildings = 1000;
 constexpr int kRooms = 40;              // leased by the big lease's first object
@@ -89,7 +91,10 @@ const QString kFirstPart = QStringLiteral(" 0");
 
 // Written afresh into a temporary directory, or kept in a folder of its own under EIRA_BENCH_DIR; a kept
 // file of other rows is written anew, never added to.
+// Opened by a user who may do everything, as the shell's user is.
 struct Dataset : bench::KeptDataset {
+    test::AllRights rights;
+
     Dataset() : KeptDataset(QStringLiteral("lease-list"))
     {
         if (QFile::exists(database())) {
@@ -1166,8 +1171,9 @@ constexpr int kEmailColumn = 13;
 const char* const kMiddleNavn = "Leietaker 5";
 const char* const kMiddleEmail = "post5";
 // The lease the list stands on as the user comes back to it, and the one another station changed.
-constexpr int kStoodOn = 50000;
-constexpr int kChanged = 99999;
+// (A lease leased out: one leased in shows its landlord's name, blank here, and sorts elsewhere by it.)
+const int kStoodOn = eira::bench::sized(50000, 1001);
+const int kChanged = kLeases - 1;
 
 ui::SheetWindow* listSortedBy(int column)
 {

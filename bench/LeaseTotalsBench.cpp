@@ -2,6 +2,7 @@
 // the lease's sums, each stored) and the leased rooms following a new rent factor, over a building of
 // 10,000 rooms, against plain SQL doing the same sums and updates over the same file.
 #include "bench/BenchDataset.h"
+#include "bench/Smoke.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/FileManager.h"
@@ -25,9 +26,10 @@ namespace {
 
 const QString kBuilding = QStringLiteral("      100");
 const QString kYear = QStringLiteral("2024");
-constexpr int kRooms = 10000;
+const int kRooms = eira::bench::sized(10000, 400);
 constexpr int kObjects = 50;
-constexpr int kLeasedRooms = 2000; // of lease 1, 40 under each lease object; every 20th a common room
+const int kLeasedRooms =
+    eira::bench::sized(2000, 100); // of lease 1, 40 under each lease object; every 20th a common room
 constexpr double kRentable = 20000;
 
 QString roomNumber(int i)
@@ -126,7 +128,7 @@ void LeasedRoomChangeTotals(benchmark::State& state)
             state.SkipWithError("the totals were not all stored");
     }
 }
-BENCHMARK(LeasedRoomChangeTotals)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(LeasedRoomChangeTotals)->Unit(benchmark::kMillisecond)->MinTime(eira::bench::minTime(2));
 
 // The yardstick: the same sums and writes as set statements in one transaction, the keys' indexes used.
 void PlainLeasedRoomChangeTotals(benchmark::State& state)
@@ -193,7 +195,7 @@ void PlainLeasedRoomChangeTotals(benchmark::State& state)
         }
     }
 }
-BENCHMARK(PlainLeasedRoomChangeTotals)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(PlainLeasedRoomChangeTotals)->Unit(benchmark::kMillisecond)->MinTime(eira::bench::minTime(2));
 
 void RentFactorUpdate(benchmark::State& state)
 {
@@ -209,7 +211,7 @@ void RentFactorUpdate(benchmark::State& state)
             state.SkipWithError("the rooms were not all written");
     }
 }
-BENCHMARK(RentFactorUpdate)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(RentFactorUpdate)->Unit(benchmark::kMillisecond)->MinTime(eira::bench::minTime(2));
 
 // The yardstick: one UPDATE of the lease object's rooms from their rooms and one sum, in one transaction.
 void PlainRentFactorUpdate(benchmark::State& state)
@@ -250,6 +252,6 @@ void PlainRentFactorUpdate(benchmark::State& state)
         }
     }
 }
-BENCHMARK(PlainRentFactorUpdate)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(PlainRentFactorUpdate)->Unit(benchmark::kMillisecond)->MinTime(eira::bench::minTime(2));
 
 } // namespace

@@ -1,6 +1,7 @@
 // Speed of a list window over a large table: it must read pages, never the table. A page down and a
 // locate against plain SQLite reading the same page through the same index.
 #include "bench/PlainSqlite.h"
+#include "bench/Smoke.h"
 #include "data/Fields.h"
 #include "platform/core/ScriptedMessageBox.h"
 #include "shell/ShellProcedureIds.h"
@@ -21,7 +22,7 @@ using namespace eira;
 
 namespace {
 
-constexpr int kRows = 1000000;
+const int kRows = eira::bench::sized(1000000, 10000);
 
 using test::postalCode;
 
@@ -102,7 +103,7 @@ void PageDown(benchmark::State& state)
     state.counters["rows held"] = list->model().rowCount();
     delete list;
 }
-BENCHMARK(PageDown)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(PageDown)->Unit(benchmark::kMillisecond)->Iterations(eira::bench::iterations(200));
 
 // Paging through the list window as the user does, with the keys: each page up
 // or down from the middle of the order reads pages as needed and releases
@@ -126,8 +127,12 @@ void PageInList(benchmark::State& state, Qt::Key key)
     state.counters["rows per page"] = list->table()->rowsPerPage();
     delete list;
 }
-BENCHMARK_CAPTURE(PageInList, PageUp, Qt::Key_PageUp)->Unit(benchmark::kMicrosecond)->Iterations(2000);
-BENCHMARK_CAPTURE(PageInList, PageDown, Qt::Key_PageDown)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK_CAPTURE(PageInList, PageUp, Qt::Key_PageUp)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(eira::bench::iterations(2000));
+BENCHMARK_CAPTURE(PageInList, PageDown, Qt::Key_PageDown)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(eira::bench::iterations(2000));
 
 // The yardsticks of a page read and a locate: plain SQLite over the same file, one prepared statement
 // each on the program's own index of the postal code (its key collation loaded, the key's condition on its
@@ -183,7 +188,7 @@ void PlainNextPage(benchmark::State& state)
         benchmark::DoNotOptimize(plain.page(plain.next, key, row));
     }
 }
-BENCHMARK(PlainNextPage)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(PlainNextPage)->Unit(benchmark::kMillisecond)->Iterations(eira::bench::iterations(200));
 
 void PlainLocate(benchmark::State& state)
 {

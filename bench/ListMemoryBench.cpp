@@ -10,6 +10,7 @@
 #include "bench/BenchRead.h"
 #include "bench/KeptDataset.h"
 #include "bench/PlainSqlite.h"
+#include "bench/Smoke.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "lease/Tenants.h"
@@ -122,6 +123,9 @@ qint64 scrollToTheEnd(QAbstractItemView* view, const std::function<bool()>& atLa
 // written here left a growth of a few kilobytes). Refused with the reason, so that no figure stands.
 bool measurable(benchmark::State& state, const Dataset& d)
 {
+    // A smoke run's figures mean nothing: it scrolls to the end all the same.
+    if (eira::bench::smokeRun())
+        return true;
     static bool ranBefore = false;
     const bool before = std::exchange(ranBefore, true);
     if (d.written)
@@ -168,7 +172,10 @@ void ScrollTheTenantList(benchmark::State& state)
         test::settle();
     }
 }
-BENCHMARK(ScrollTheTenantList)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(ScrollTheTenantList)
+    ->Apply(eira::bench::sizesOrSmoke<2000, 100000, 1000000>)
+    ->Iterations(eira::bench::iterations(1))
+    ->Unit(benchmark::kSecond);
 
 // The yardstick's model: the same columns' texts, read by plain statements a page at a time in the key's
 // order through the key's index, the next page from the last key read; six pages held, as the list holds.
@@ -271,6 +278,9 @@ void PlainScroll(benchmark::State& state)
         report(state, growth, pages, rows);
     }
 }
-BENCHMARK(PlainScroll)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(PlainScroll)
+    ->Apply(eira::bench::sizesOrSmoke<2000, 100000, 1000000>)
+    ->Iterations(eira::bench::iterations(1))
+    ->Unit(benchmark::kSecond);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "bench/BenchDataset.h"
 #include "bench/BenchRead.h"
 #include "bench/PlainSqlite.h"
+#include "bench/Smoke.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/FileManager.h"
@@ -30,8 +31,8 @@ using namespace eira::reports;
 
 namespace {
 
-constexpr int kLeases = 100000;
-constexpr int kTenants = 25000;
+const int kLeases = eira::bench::sized(100000, 1000);
+const int kTenants = eira::bench::sized(25000, 250);
 
 QString tenantNr(int i)
 {
@@ -98,7 +99,7 @@ void TenantMergeFile(benchmark::State& state)
             state.SkipWithError("not every tenant was written");
     }
 }
-BENCHMARK(TenantMergeFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(TenantMergeFile)->Unit(benchmark::kMillisecond)->Iterations(eira::bench::iterations(3));
 
 void AddressFile(benchmark::State& state)
 {
@@ -111,7 +112,7 @@ void AddressFile(benchmark::State& state)
             state.SkipWithError("not every lease was written");
     }
 }
-BENCHMARK(AddressFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(AddressFile)->Unit(benchmark::kMillisecond)->Iterations(eira::bench::iterations(3));
 
 // As many buildings and leases, each building with two lease objects of two leases, each lease in two
 // buildings.
@@ -162,7 +163,7 @@ RentDataset& rentDataset(const benchmark::State& state)
 
 void sizes(benchmark::internal::Benchmark* b)
 {
-    b->ArgName("buildings")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+    b->ArgName("buildings")->Apply(eira::bench::sizes<1000, 10000, 100000>)->Unit(benchmark::kMillisecond);
 }
 
 BuildingRentSelection rentSelection()
@@ -355,6 +356,9 @@ void BuildingRentWorkbook(benchmark::State& state)
             state.SkipWithError("the workbook was not written");
     }
 }
-BENCHMARK(BuildingRentWorkbook)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BuildingRentWorkbook)
+    ->Arg(eira::bench::sized(100000, 1000))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(eira::bench::iterations(2));
 
 } // namespace

@@ -1,6 +1,7 @@
 // The directory conversion over 100,000 documents, 100,000 drawings and
 // 20,000 leases, against one plain UPDATE per table over the same file.
 #include "bench/BenchDataset.h"
+#include "bench/Smoke.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/sqlite/Connection.h"
@@ -17,6 +18,9 @@ using namespace eira::property;
 
 namespace {
 
+// Documents and drawings, and a fifth as many leases.
+const int kRows = eira::bench::sized(100000, 1000);
+
 struct Dataset : eira::bench::BenchDataset {
     Dataset()
     {
@@ -24,7 +28,7 @@ struct Dataset : eira::bench::BenchDataset {
         FileManager& dok = layer->file(Tables::Dokumenter);
         FileManager& teg = layer->file(Tables::Tegninger);
         FileManager& lea = layer->file(Tables::Leieavtale);
-        for (int i = 1; i <= 100000; ++i) {
+        for (int i = 1; i <= kRows; ++i) {
             dok.record().clear();
             dok.record().set(DOK::AAR, QStringLiteral("2024"));
             dok.record().set(DOK::DOKUMENT_NR, i);
@@ -37,7 +41,7 @@ struct Dataset : eira::bench::BenchDataset {
             teg.record().set(TEG::BYGNING_NR, QString::number(i % 3000).rightJustified(4, QLatin1Char('0')));
             teg.record().set(TEG::FILNAVN, QStringLiteral("C:\\Data\\Dok\\Tegn\\plan %1.dwg").arg(i));
             teg.writeInsert(teg.record(), true);
-            if (i <= 20000) {
+            if (i <= kRows / 5) {
                 lea.record().clear();
                 lea.record().set(L_A::AAR, QStringLiteral("2024"));
                 lea.record().set(L_A::AVTALE_NR, i);
@@ -66,11 +70,11 @@ void ConvertAll(benchmark::State& state)
         qint64 changed = 0;
         for (const TableConversion& t : run.tables)
             changed += t.changed;
-        if (!run.kept() || changed != 220000)
+        if (!run.kept() || changed != 2 * kRows + kRows / 5)
             state.SkipWithError("not every row changed");
     }
 }
-BENCHMARK(ConvertAll)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(ConvertAll)->Unit(benchmark::kMillisecond)->Iterations(eira::bench::iterations(4));
 
 // The yardstick: one UPDATE per table (both lease paths in one), the first
 // occurrence replaced by instr() and substr(), in one transaction, with no
@@ -112,6 +116,6 @@ void PlainUpdatePerTable(benchmark::State& state)
         }
     }
 }
-BENCHMARK(PlainUpdatePerTable)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(PlainUpdatePerTable)->Unit(benchmark::kMillisecond)->Iterations(eira::bench::iterations(4));
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "bench/CasePeak.h"
 #include "bench/KeptDataset.h"
 #include "bench/PlainSqlite.h"
+#include "bench/Smoke.h"
 #include "data/FileManager.h"
 #include "data/RowSet.h"
 #include "platform/core/DayNumber.h"
@@ -29,11 +30,11 @@ using namespace eira;
 
 namespace {
 
-constexpr int kProperties = 10000;
+const int kProperties = eira::bench::sized(10000, 100);
 constexpr int kBuildingsEach = 10;
-constexpr int kLeases = 100000;
+const int kLeases = eira::bench::sized(100000, 1000);
 constexpr int kObjectsEach = 2;
-constexpr int kCutPages = 2000;
+const int kCutPages = eira::bench::sized(2000, 20);
 
 QString stockGnr(int p)
 {
@@ -423,7 +424,7 @@ void OverviewBareKeyedReads(benchmark::State& state)
         benchmark::DoNotOptimize(read = bareOverviewReads(c->data()));
     state.counters["rows"] = double(read);
 }
-BENCHMARK(OverviewBareKeyedReads)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(OverviewBareKeyedReads)->Unit(benchmark::kMillisecond)->Iterations(eira::bench::iterations(3));
 
 void OverviewPlainReads(benchmark::State& state)
 {
@@ -433,7 +434,7 @@ void OverviewPlainReads(benchmark::State& state)
         benchmark::DoNotOptimize(read = plain.overview());
     state.counters["rows"] = double(read);
 }
-BENCHMARK(OverviewPlainReads)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(OverviewPlainReads)->Unit(benchmark::kMillisecond)->Iterations(eira::bench::iterations(3));
 
 std::shared_ptr<const reports::BandStream> overviewStream(data::DataLayer& l)
 {
@@ -454,7 +455,7 @@ void OverviewBandStream(benchmark::State& state)
     state.counters["bands"] = double(bands);
     peak.report(state);
 }
-BENCHMARK(OverviewBandStream)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(OverviewBandStream)->Unit(benchmark::kMillisecond)->Iterations(eira::bench::iterations(3));
 
 // The first pages of a stream, as many as a cut holds.
 std::shared_ptr<const reports::BandStream> firstPages(const std::shared_ptr<const reports::BandStream>& all,
@@ -503,7 +504,10 @@ void OverviewLayoutAndPdf(benchmark::State& state)
     const bench::CasePeak peak;
     layOutAndWrite(state, peak, overviewStream(c->data()));
 }
-BENCHMARK(OverviewLayoutAndPdf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(OverviewLayoutAndPdf)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(eira::bench::iterations(1))
+    ->UseRealTime();
 
 // The rows the tenants report reads, by the same keyed reads, and nothing made of them.
 qint64 bareTenantReads(data::DataLayer& l)
@@ -546,7 +550,7 @@ void TenantsBareKeyedReads(benchmark::State& state)
         benchmark::DoNotOptimize(read = bareTenantReads(c->data()));
     state.counters["rows"] = double(read);
 }
-BENCHMARK(TenantsBareKeyedReads)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(TenantsBareKeyedReads)->Unit(benchmark::kMillisecond)->Iterations(eira::bench::iterations(3));
 
 void TenantsPlainReads(benchmark::State& state)
 {
@@ -556,7 +560,7 @@ void TenantsPlainReads(benchmark::State& state)
         benchmark::DoNotOptimize(read = plain.tenants());
     state.counters["rows"] = double(read);
 }
-BENCHMARK(TenantsPlainReads)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(TenantsPlainReads)->Unit(benchmark::kMillisecond)->Iterations(eira::bench::iterations(3));
 
 std::shared_ptr<const reports::BandStream> tenantsStream(data::DataLayer& l)
 {
@@ -580,7 +584,7 @@ void TenantsBandStream(benchmark::State& state)
     state.counters["bands"] = double(bands);
     peak.report(state);
 }
-BENCHMARK(TenantsBandStream)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(TenantsBandStream)->Unit(benchmark::kMillisecond)->Iterations(eira::bench::iterations(3));
 
 void TenantsLayoutAndPdf(benchmark::State& state)
 {
@@ -588,6 +592,9 @@ void TenantsLayoutAndPdf(benchmark::State& state)
     const bench::CasePeak peak;
     layOutAndWrite(state, peak, tenantsStream(c->data()));
 }
-BENCHMARK(TenantsLayoutAndPdf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(TenantsLayoutAndPdf)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(eira::bench::iterations(1))
+    ->UseRealTime();
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "bench/BenchDataset.h"
 #include "bench/BenchRead.h"
 #include "bench/PlainSqlite.h"
+#include "bench/Smoke.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "lease/core/LeaseComputations.h"
@@ -30,8 +31,8 @@ using eira::platform::Decimal;
 
 namespace {
 
-constexpr int kLeases = 10000;
-constexpr int kTenants = 2500;
+const int kLeases = eira::bench::sized(10000, 200);
+const int kTenants = eira::bench::sized(2500, 50);
 
 QString tenantNr(int i)
 {
@@ -116,7 +117,7 @@ void Rapport07Workbook(benchmark::State& state)
             state.SkipWithError("the workbook was not written whole");
     }
 }
-BENCHMARK(Rapport07Workbook)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Rapport07Workbook)->Unit(benchmark::kMillisecond)->Iterations(eira::bench::iterations(3));
 
 // The yardstick: the same reads as plain statements with the program's key collations, each walking the
 // index the program's read walks: the leases in their key's order, each joined to its tenant by the
@@ -214,7 +215,7 @@ void PlainSqlWorkbook(benchmark::State& state)
             state.SkipWithError("the workbook was not written whole");
     }
 }
-BENCHMARK(PlainSqlWorkbook)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PlainSqlWorkbook)->Unit(benchmark::kMillisecond)->Iterations(eira::bench::iterations(3));
 
 // The reads alone, either way, to show where the time goes.
 void Rapport07Rows(benchmark::State& state)
@@ -224,7 +225,7 @@ void Rapport07Rows(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(quarterlyRows(*d.layer, s).size());
 }
-BENCHMARK(Rapport07Rows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Rapport07Rows)->Unit(benchmark::kMillisecond)->Iterations(eira::bench::iterations(3));
 
 void PlainSqlRows(benchmark::State& state)
 {
@@ -234,6 +235,6 @@ void PlainSqlRows(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(plain.rows(s).size());
 }
-BENCHMARK(PlainSqlRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PlainSqlRows)->Unit(benchmark::kMillisecond)->Iterations(eira::bench::iterations(3));
 
 } // namespace

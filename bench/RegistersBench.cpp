@@ -9,6 +9,7 @@
 #include "bench/BenchRead.h"
 #include "bench/KeptDataset.h"
 #include "bench/PlainSqlite.h"
+#include "bench/Smoke.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "fdv/Registers.h"
@@ -32,10 +33,10 @@ using namespace eira;
 
 namespace {
 
-constexpr int kBuildings = 10000;
-constexpr int kTenants = 50000;
-constexpr int kRows = 100000;
-constexpr int kWordTenant = 31337;
+const int kBuildings = eira::bench::sized(10000, 100);
+const int kTenants = eira::bench::sized(50000, 500);
+const int kRows = eira::bench::sized(100000, 1000);
+const int kWordTenant = kTenants * 5 / 8;
 const char* const kWord = "solbergvik";     // in the name of one tenant only
 const char* const kDescribed = "fuktskade"; // in the description of every second row, in no record
 

@@ -3,6 +3,7 @@
 // collations, followed by the same sheet and the same workbook write.
 #include "bench/BenchDataset.h"
 #include "bench/PlainSqlite.h"
+#include "bench/Smoke.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/FileManager.h"
@@ -27,8 +28,8 @@ using reports::RegulatedInstalmentsSelection;
 
 namespace {
 
-constexpr int kLeases = 10000;
-constexpr int kTenants = 2500;
+const int kLeases = eira::bench::sized(10000, 200);
+const int kTenants = eira::bench::sized(2500, 50);
 
 QString tenantNr(int i)
 {

@@ -16,6 +16,7 @@
 #include "bench/BenchDataset.h"
 #include "bench/BenchRead.h"
 #include "bench/PlainSqlite.h"
+#include "bench/Smoke.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/FileManager.h"
@@ -370,7 +371,10 @@ void FirstRun(benchmark::State& state)
     checkRowsLeft(state, d.database(), int(state.range(0)), 110.0);
     state.counters["rows"] = double(added);
 }
-BENCHMARK(FirstRun)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(FirstRun)
+    ->Apply(eira::bench::sizesOrSmoke<200, 1000, 10000, 100000>)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(eira::bench::minTime(2));
 
 void SecondRun(benchmark::State& state)
 {
@@ -391,7 +395,10 @@ void SecondRun(benchmark::State& state)
     checkRowsLeft(state, d.database(), int(state.range(0)), index);
     state.counters["rows"] = double(changed);
 }
-BENCHMARK(SecondRun)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(SecondRun)
+    ->Apply(eira::bench::sizesOrSmoke<200, 1000, 10000, 100000>)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(eira::bench::minTime(2));
 
 // The yardstick of the first run.
 void PlainFirstRun(benchmark::State& state)
@@ -416,7 +423,10 @@ void PlainFirstRun(benchmark::State& state)
     checkRowsLeft(state, d.database(), int(state.range(0)), 110.0);
     state.counters["rows"] = double(added);
 }
-BENCHMARK(PlainFirstRun)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(PlainFirstRun)
+    ->Apply(eira::bench::sizesOrSmoke<200, 1000, 10000, 100000>)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(eira::bench::minTime(2));
 
 // The yardstick of the second run.
 void PlainSecondRun(benchmark::State& state)
@@ -445,6 +455,9 @@ void PlainSecondRun(benchmark::State& state)
     checkRowsLeft(state, d.database(), int(state.range(0)), index);
     state.counters["rows"] = double(changed);
 }
-BENCHMARK(PlainSecondRun)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(PlainSecondRun)
+    ->Apply(eira::bench::sizesOrSmoke<200, 1000, 10000, 100000>)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(eira::bench::minTime(2));
 
 } // namespace

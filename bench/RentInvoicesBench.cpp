@@ -22,6 +22,7 @@
 // so that neither reads its pages again after another connection's writes.
 #include "bench/BenchDataset.h"
 #include "bench/PlainSqlite.h"
+#include "bench/Smoke.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/FileManager.h"
@@ -601,7 +602,8 @@ PlainProduced plainProduce(Plain& p)
     return produced;
 }
 
-// Every row of the tables a run writes, in the order they were added, as text.
+// Every row of the tables a run writes, in the order they were added, as text. Without the rows' versions:
+// a new row's is drawn at random.
 std::vector<std::string> invoiceTables(sqlite3* db)
 {
     std::vector<std::string> rows;
@@ -613,6 +615,8 @@ std::vector<std::string> invoiceTables(sqlite3* db)
         while (bench::stepped(st)) {
             std::string row = table;
             for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                if (std::string_view(sqlite3_column_name(st, c)) == "_ver")
+                    continue;
                 const char* value = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
                 row.append(1, '|').append(std::to_string(sqlite3_column_type(st, c))).append(1, ':');
                 row.append(value ? value : "");
@@ -982,24 +986,27 @@ void ExportWorkbookPlainSql(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(ProduceAll)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ProduceAll)
+    ->Apply(bench::sizes<1000, 10000, 100000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::iterations(3));
 BENCHMARK(ProduceAllPlainSql)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
+    ->Apply(bench::sizes<1000, 10000, 100000>)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK(ExportText)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+    ->Iterations(bench::iterations(3));
+BENCHMARK(ExportText)
+    ->Apply(bench::sizes<1000, 10000, 100000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::iterations(3));
 BENCHMARK(ExportTextPlainSql)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
+    ->Apply(bench::sizes<1000, 10000, 100000>)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK(ExportWorkbook)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+    ->Iterations(bench::iterations(3));
+BENCHMARK(ExportWorkbook)
+    ->Apply(bench::sizes<1000, 10000, 100000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::iterations(2));
 BENCHMARK(ExportWorkbookPlainSql)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
+    ->Apply(bench::sizes<1000, 10000, 100000>)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->Iterations(bench::iterations(2));

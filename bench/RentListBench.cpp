@@ -3,6 +3,7 @@
 // instalment in a thousand holds. No yardstick: each page is timed alone, as what a user waits for.
 #include "bench/BenchRead.h"
 #include "bench/KeptDataset.h"
+#include "bench/Smoke.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "lease/Husleier.h"
@@ -23,7 +24,7 @@ using namespace eira;
 
 namespace {
 
-constexpr int kLeases = 10000;
+const int kLeases = eira::bench::sized(10000, 200);
 constexpr int kYears = 10;
 constexpr int kPerYear = 10;
 const char* const kWord = "tilleggsleie";

@@ -5,6 +5,7 @@
 // page after the stream and its jump to the last page; and the report list opening
 // over 1,000 reports.
 #include "bench/CasePeak.h"
+#include "bench/Smoke.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "platform/core/ScriptedMessageBox.h"
@@ -36,9 +37,9 @@ using namespace eira;
 
 namespace {
 
-constexpr int kPages = 2000;
+const int kPages = eira::bench::sized(2000, 20);
 constexpr int kRowsPerPage = 50; // 50 rows of 3 items: 150 texts a page
-constexpr int kRows = kPages * kRowsPerPage;
+const int kRows = kPages * kRowsPerPage;
 
 reports::ReportDesign syntheticDesign()
 {
@@ -104,7 +105,7 @@ void StreamLayoutAndPdf(benchmark::State& state)
     state.counters["pages"] = pages;
     peak.report(state);
 }
-BENCHMARK(StreamLayoutAndPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(StreamLayoutAndPdf)->Unit(benchmark::kMillisecond)->Iterations(eira::bench::iterations(1));
 
 // The same texts at the same places drawn by QPdfWriter alone: what the engine adds is the rest.
 void drawAlone(const QString& path, int pages)
@@ -176,7 +177,7 @@ void PdfPeakChild(benchmark::State& state)
     if (file.open(QIODevice::WriteOnly))
         file.write(QByteArray::number(bench::CasePeak::highWaterMegabytes()));
 }
-BENCHMARK(PdfPeakChild)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PdfPeakChild)->Unit(benchmark::kMillisecond)->Iterations(eira::bench::iterations(1));
 
 // Peak memory of a report written to PDF, each size and way in a process of its own so that no
 // other run's peak counts: laid out whole first (every page kept), written as it runs (a page
@@ -218,9 +219,10 @@ void PdfPeakMemory(benchmark::State& state)
     state.counters["peak MB"] = peak;
 }
 BENCHMARK(PdfPeakMemory)
-    ->ArgsProduct({{1000, 4000}, {LaidOutWhole, WrittenAsItRuns, WriterAlone}})
+    ->ArgsProduct({{eira::bench::sized(1000, 20), eira::bench::sized(4000, 40)},
+                   {LaidOutWhole, WrittenAsItRuns, WriterAlone}})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Iterations(eira::bench::iterations(1));
 
 void PdfWriterAlone(benchmark::State& state)
 {
@@ -229,7 +231,7 @@ void PdfWriterAlone(benchmark::State& state)
         drawAlone(dir.filePath(QStringLiteral("alene.pdf")), kPages);
     }
 }
-BENCHMARK(PdfWriterAlone)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PdfWriterAlone)->Unit(benchmark::kMillisecond)->Iterations(eira::bench::iterations(1));
 
 // From the band stream to the preview's first page on the screen, and then the last page.
 void PreviewFirstAndLastPage(benchmark::State& state)
@@ -256,7 +258,7 @@ void PreviewFirstAndLastPage(benchmark::State& state)
     state.counters["jump to last page ms"] = jump;
     state.counters["pages drawn"] = drawn;
 }
-BENCHMARK(PreviewFirstAndLastPage)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PreviewFirstAndLastPage)->Unit(benchmark::kMillisecond)->Iterations(eira::bench::iterations(3));
 
 struct ReportsDataset {
     QTemporaryDir dir;
@@ -313,9 +315,12 @@ void ReportListOpens(benchmark::State& state)
         rows = w->model().rowCount();
         state.PauseTiming();
         listed = 0;
-        if (!w->forEachRow([&listed](const data::Record&) { ++listed; }))
-            state.SkipWithError("the report list's rows could not be read");
+        const bool read = w->forEachRow([&listed](const data::Record&) { ++listed; });
         test::closeWindowsLeftOpen();
+        if (!read) {
+            state.SkipWithError("the report list's rows could not be read");
+            break;
+        }
         state.ResumeTiming();
     }
     // The first tab lists the properties' reports: one in seven of those written.
@@ -324,6 +329,6 @@ void ReportListOpens(benchmark::State& state)
     state.counters["rows shown"] = rows;
     state.counters["rows of the tab"] = listed;
 }
-BENCHMARK(ReportListOpens)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(ReportListOpens)->Unit(benchmark::kMillisecond)->Iterations(eira::bench::iterations(10));
 
 } // namespace

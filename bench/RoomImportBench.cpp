@@ -5,6 +5,7 @@
 // keys), the same rooms overwritten from the same file by hand, and the missing-room test over 100,000
 // stored rooms.
 #include "bench/BenchDataset.h"
+#include "bench/Smoke.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/KeyText.h"
@@ -31,7 +32,7 @@ using eira::data::sqlite::Statement;
 
 namespace {
 
-constexpr int kLines = 100000;
+const int kLines = eira::bench::sized(100000, 1000);
 const QString kBuilding = QStringLiteral("      100");
 
 QString roomNumber(int i)
@@ -119,7 +120,7 @@ void ImportNewRooms(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(ImportNewRooms)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ImportNewRooms)->Unit(benchmark::kMillisecond)->Iterations(eira::bench::iterations(3));
 
 // The template an import record names, read by hand: false when there is none.
 bool plainTemplate(Connection& db, Statement& import, ImportTemplate& t)
@@ -219,7 +220,7 @@ void PlainInsertRooms(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(PlainInsertRooms)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PlainInsertRooms)->Unit(benchmark::kMillisecond)->Iterations(eira::bench::iterations(3));
 
 void ImportOverwritingRooms(benchmark::State& state)
 {
@@ -232,7 +233,7 @@ void ImportOverwritingRooms(benchmark::State& state)
         }
     }
 }
-BENCHMARK(ImportOverwritingRooms)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ImportOverwritingRooms)->Unit(benchmark::kMillisecond)->Iterations(eira::bench::iterations(3));
 
 // The yardstick: what the overwrite must do, by hand. The import record and its template are read, the
 // building's rooms are read by its key into a lookup by number (letter case aside, as the key compares)
@@ -295,7 +296,7 @@ void PlainUpdateRooms(benchmark::State& state)
         }
     }
 }
-BENCHMARK(PlainUpdateRooms)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PlainUpdateRooms)->Unit(benchmark::kMillisecond)->Iterations(eira::bench::iterations(3));
 
 // The test for missing rooms over the building's 100,000 rooms, after a run that read one line.
 void MissingRoomTest(benchmark::State& state)
@@ -323,6 +324,6 @@ void MissingRoomTest(benchmark::State& state)
         }
     }
 }
-BENCHMARK(MissingRoomTest)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(MissingRoomTest)->Unit(benchmark::kMillisecond)->Iterations(eira::bench::iterations(3));
 
 } // namespace

@@ -4,6 +4,7 @@
 // walking the program's own index where the program walks one.
 #include "bench/BenchDataset.h"
 #include "bench/PlainSqlite.h"
+#include "bench/Smoke.h"
 #include "data/Fields.h"
 #include "fdv/core/FdvProcedureIds.h"
 #include "ui/BrowseWindow.h"
@@ -24,7 +25,7 @@ namespace {
 
 const int kRows = qEnvironmentVariableIntValue("EIRA_BENCH_ROWS") > 0
                       ? qEnvironmentVariableIntValue("EIRA_BENCH_ROWS")
-                      : 100000;
+                      : eira::bench::sized(100000, 2000);
 
 const char* const kPlaces[] = {"Oslo", "Bergen", "Trondheim", "Vestby", "Ålesund", "Bodø", "Tromsø", "Molde"};
 const char* const kKinds[] = {"Rør", "Bygg", "Maling", "Elektro", "Vakt", "Renhold", "Tak", "Heis"};

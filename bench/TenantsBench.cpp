@@ -12,6 +12,7 @@
 #include "bench/Measured.h"
 #include "bench/PlainSqlite.h"
 #include "bench/PlainWindow.h"
+#include "bench/Smoke.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "lease/Indexes.h"
@@ -58,10 +59,10 @@ using namespace eira;
 
 namespace {
 
-constexpr int kTenants = 100000;
-constexpr int kLeases = 300000;
-constexpr int kBigLeases = 2000;
-constexpr int kIndexValues = 50000;
+const int kTenants = eira::bench::sized(100000, 1000);
+const int kLeases = eira::bench::sized(300000, 3000);
+const int kBigLeases = eira::bench::sized(2000, 100);
+const int kIndexValues = eira::bench::sized(50000, 500);
 const QString kBig = QStringLiteral("BIG");
 const char* const kWord = "fjellveien"; // in the address of one tenant in a hundred
 const qint32 kAt = platform::dayNumber(QDate(2025, 6, 1));

@@ -1,5 +1,6 @@
 // The workbook session writing a sheet of 100,000 rows as the rent instalment export fills it, against the
 // same cells written straight through libxlsxwriter.
+#include "bench/Smoke.h"
 #include "platform/core/SheetCommand.h"
 #include "platform/core/SheetReference.h"
 #include "platform/core/WorkbookSession.h"
@@ -82,7 +83,10 @@ void BM_WorkbookOf100000Rows(benchmark::State& state)
     state.counters["peak_MB"] = peakMegabytes();
     state.counters["file_MB"] = double(bytes) / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_WorkbookOf100000Rows)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkbookOf100000Rows)
+    ->Arg(eira::bench::sized(100000, 2000))
+    ->Iterations(eira::bench::iterations(1))
+    ->Unit(benchmark::kMillisecond);
 
 // The same sheet's cells written straight through the library as a plain C
 // program would: texts as strings, numbers and dates as numbers (dates in a
@@ -138,8 +142,9 @@ void BM_PlainWorkbookOf100000Rows(benchmark::State& state)
     }
     state.counters["file_MB"] = double(QFileInfo(QString::fromStdString(path)).size()) / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_PlainWorkbookOf100000Rows)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWorkbookOf100000Rows)
+    ->Arg(eira::bench::sized(100000, 2000))
+    ->Iterations(eira::bench::iterations(1))
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -161,8 +161,17 @@ function(eira_test name)
                COST ${cost})
 endfunction()
 
+# A benchmark program, and its smoke run among the tests: every case once on a small dataset
+# (bench/Smoke.h), which fails when a case stops with an error, as a yardstick's check of the
+# program's rows does. Never on a kept dataset of full size.
 function(eira_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_DEPS})
+  add_test(NAME bench.${name} COMMAND ${name})
+  set_tests_properties(bench.${name} PROPERTIES
+    LABELS bench
+    ENVIRONMENT "EIRA_BENCH_SMOKE=1;QT_QPA_PLATFORM=offscreen"
+    ENVIRONMENT_MODIFICATION "EIRA_BENCH_DIR=unset:"
+    TIMEOUT 300)
 endfunction()

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -329,8 +330,18 @@ TotalsPanel* SheetPage::addTotals(const std::vector<TotalsPanel::Cell>& cells,
     addBelow(panel);
     panel->placeUnder(list_->table());
     sheet_->root()->panels_.push_back(panel);
-    const auto sumUp = [this, panel, feed = std::move(feed), always] {
-        if (!always && !sheet_->isShown(this))
+    // A page of a sheet within a tab is seen only while that tab is shown too.
+    const auto shownWhole = [this] {
+        const QWidget* page = this;
+        for (const Sheet* s = sheet_; s; s = s->outer_) {
+            if (s->currentWidget() != page)
+                return false;
+            page = s->parentWidget();
+        }
+        return true;
+    };
+    const auto sumUp = [this, panel, feed = std::move(feed), always, shownWhole] {
+        if (!always && !shownWhole())
             return;
         // The list's rows were refused and told: its sums are unknown, not read again in the same step.
         if (list_->readRefused())
@@ -339,7 +350,8 @@ TotalsPanel* SheetPage::addTotals(const std::vector<TotalsPanel::Cell>& cells,
             feed(*panel);
     };
     connect(list_, &BrowseWindow::refreshed, panel, sumUp);
-    connect(sheet_, &QTabWidget::currentChanged, panel, sumUp);
+    for (Sheet* s = sheet_; s; s = s->outer_)
+        connect(s, &QTabWidget::currentChanged, panel, sumUp);
     return panel;
 }
 
@@ -515,16 +527,33 @@ void Sheet::reload()
     // The master stays at the row it stood on while that row still passes the filters.
     const data::Record* current = master_->currentRecord();
     const std::optional<data::Record> at = current ? std::optional<data::Record>(*current) : std::nullopt;
-    master_->refresh();
-    const data::Record* first = master_->currentRecord();
-    if (at && first && first->position != at->position) {
-        master_->model().reloadAt(*at);
-        const int row = master_->model().rowOf(at->position);
-        if (row < 0)
-            master_->model().reload();
-        master_->setCurrentRow(std::max(row, 0));
-        master_->table()->fillView();
+    if (!at) {
+        master_->refresh();
+        reloading_ = false;
+        return;
     }
+    {
+        // The first row of the reading is no row the user stood on: the tabs and totals follow the master
+        // once, where it ends.
+        const QSignalBlocker quiet(master_);
+        master_->refresh();
+        const data::Record* first = master_->currentRecord();
+        if (first && first->position != at->position) {
+            master_->model().reloadAt(*at);
+            int row = master_->model().rowOf(at->position);
+            if (row < 0) {
+                master_->model().reload();
+                row = 0;
+            }
+            // Laid out for the rows read before the row is made current, which heads the view: a scroll
+            // range still measured for the rows held before would read a page on for nothing.
+            master_->table()->keepInView(row, 0);
+            master_->setCurrentRow(row);
+            master_->table()->fillView();
+        }
+    }
+    emit master_->refreshed();
+    emit master_->rowChanged();
     reloading_ = false;
 }
 
