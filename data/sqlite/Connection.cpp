@@ -66,7 +66,9 @@ struct OwnWrites {
     QHash<QByteArray, int> tables;
     QSet<QByteArray> versioned;
     struct Writes {
-        std::vector<qint64> changedFrom;
+        // Each change as the versions it went from and to: a write steps a version by a number drawn for it,
+        // so only the steps themselves tell which versions this station made.
+        std::vector<std::pair<qint64, qint64>> changed;
         std::vector<qint64> deletedAt;
     };
     std::unordered_map<Row, Writes, RowHash> rows;
@@ -100,6 +102,7 @@ struct Connection::Hooks {
         QByteArray table;
         qint64 rowid;
         qint64 from;
+        qint64 to;
         bool deleted;
     };
     std::vector<Write> writes;
@@ -146,8 +149,13 @@ void rowWillChange(void* changed, sqlite3* db, int op, const char* schema, const
     if (sqlite3_preupdate_count(db) < 2 || sqlite3_preupdate_old(db, 1, &version) != SQLITE_OK ||
         sqlite3_value_type(version) != SQLITE_INTEGER)
         return;
-    c->writes.push_back({schema, c->lastWrittenName, qint64(rowid), qint64(sqlite3_value_int64(version)),
-                         op == SQLITE_DELETE});
+    const qint64 from = sqlite3_value_int64(version);
+    qint64 to = from;
+    sqlite3_value* next = nullptr;
+    if (op == SQLITE_UPDATE && sqlite3_preupdate_new(db, 1, &next) == SQLITE_OK &&
+        sqlite3_value_type(next) == SQLITE_INTEGER)
+        to = sqlite3_value_int64(next);
+    c->writes.push_back({schema, c->lastWrittenName, qint64(rowid), from, to, op == SQLITE_DELETE});
 }
 
 void rolledBack(void* changed)
@@ -187,16 +195,21 @@ void keepOwnWrites(Connection::Hooks& c)
         if (own.tooMany.contains(ofTable))
             continue;
         OwnWrites::Writes& row = own.rows[OwnWrites::Row{file, tableId, w.rowid}];
-        if (row.changedFrom.empty() && row.deletedAt.empty() &&
+        if (row.changed.empty() && row.deletedAt.empty() &&
             ++own.rowsOfTable[ofTable] > OwnWrites::kRowsOfATable) {
             own.tooMany.insert(ofTable);
             std::erase_if(own.rows,
                           [&](const auto& r) { return r.first.file == file && r.first.table == tableId; });
             continue;
         }
-        std::vector<qint64>& versions = w.deleted ? row.deletedAt : row.changedFrom;
-        if (std::find(versions.begin(), versions.end(), w.from) == versions.end())
-            versions.push_back(w.from);
+        if (w.deleted) {
+            if (std::find(row.deletedAt.begin(), row.deletedAt.end(), w.from) == row.deletedAt.end())
+                row.deletedAt.push_back(w.from);
+        } else if (w.to != w.from) {
+            const std::pair<qint64, qint64> step{w.from, w.to};
+            if (std::find(row.changed.begin(), row.changed.end(), step) == row.changed.end())
+                row.changed.push_back(step);
+        }
     }
 }
 
@@ -374,9 +387,16 @@ bool ownWritesSince(const QString& file, const QString& storedAs, qint64 rowid, 
     // Every change since the read is this station's: each version from the one read on was taken on here.
     if (!sameRowSince(read, stored))
         return false;
-    const auto since = std::count_if(writes.changedFrom.begin(), writes.changedFrom.end(),
-                                     [&](qint64 from) { return from >= read && from < stored; });
-    return since == stored - read;
+    // Followed step by step from the version read: a version this station did not step from is another's.
+    qint64 at = read;
+    for (size_t steps = 0; at != stored && steps < writes.changed.size(); ++steps) {
+        const auto step = std::find_if(writes.changed.begin(), writes.changed.end(),
+                                       [at](const std::pair<qint64, qint64>& s) { return s.first == at; });
+        if (step == writes.changed.end())
+            return false;
+        at = step->second;
+    }
+    return at == stored;
 }
 
 quint64 keptChanges(const QString& storedAs)
