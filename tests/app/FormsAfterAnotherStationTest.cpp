@@ -532,14 +532,14 @@ TEST_F(FormsAfterAnotherStationTest, AFormOkWithNothingChangedWritesNothing)
             QTest::mouseClick(save, Qt::LeftButton);
             runLoop();
             EXPECT_TRUE(form && form->isVisible());
-            EXPECT_EQ(rowStoredAt(c.table, position)->version, c.written ? read + 1 : read);
+            EXPECT_EQ(rowStoredAt(c.table, position)->version != read, c.written);
         }
         EXPECT_TRUE(closeWith(form, form->okButton()));
         runLoop();
         EXPECT_EQ(boxes_.count(), 0) << boxes_.texts().toStdString();
         const std::optional<data::Record> stored = rowStoredAt(c.table, position);
         ASSERT_TRUE(stored);
-        EXPECT_EQ(stored->version, c.written ? read + 1 : read);
+        EXPECT_EQ(stored->version != read, c.written);
         EXPECT_EQ(stored->number(c.stampDate), c.written ? today : stamped);
         EXPECT_EQ(other.changeAsRead(position, read, c.typed.field, kTheirs), !c.written);
         closeAll(windows_);

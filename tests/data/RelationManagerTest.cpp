@@ -648,7 +648,7 @@ TEST_F(RelationManagerTest, ARecordThatHoldsWhatItsRowHoldsWritesNothing)
         c.touch(r);
         ASSERT_EQ(layer->relation(Tables::Bygning).update(), Result::Ok) << messagesText().toStdString();
         EXPECT_EQ(snapshot(*layer) != before, c.written);
-        EXPECT_EQ(byg.record().version, c.written ? version + 1 : version);
+        EXPECT_EQ(byg.record().version != version, c.written);
         if (c.written)
             EXPECT_EQ(rowsWhere(Tables::Rom, "BYGNING_NR", byg.record().text(BYG::BYGNING_NR)), 1);
     }

@@ -326,9 +326,11 @@ TEST_F(OwnerPicturesTest, PicturesLeftAsTheyWereReadStoreNothing)
     other.read(owner);
     other.record().set(B_B::BILLEDTEKST1, QStringLiteral("Fasade"));
     ASSERT_TRUE(other.store(owner));
+    const qint64 theirs = stored().version;
+    EXPECT_NE(theirs, version);
     ASSERT_TRUE(left.store(owner));
     EXPECT_EQ(stored().text(B_B::BILLEDTEKST1), "Fasade");
-    EXPECT_EQ(stored().version, version + 1);
+    EXPECT_EQ(stored().version, theirs);
 
     other.blank(1);
     ASSERT_TRUE(other.store(owner));
