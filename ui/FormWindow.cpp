@@ -1242,6 +1242,13 @@ void FormWindow::refused(const data::Record& written)
         context().data().file(spec_.table).unfollow(std::exchange(follow_, 0));
         followStored();
         refreshControls();
+        // Renumbered meanwhile, the record's rows went with it: its lists show them where they are now.
+        for (ChildList& child : children_) {
+            if (!child.list)
+                continue;
+            readChildList(child.list);
+            child.enable();
+        }
     };
     then.deleted = [this, position = written.position, version = written.version] {
         if (request_ == Delete) {

@@ -529,6 +529,13 @@ TEST_F(BuildingListsTest, ADrawingWhoseBuildingAnotherWindowRenumbersIsGivenUpOr
             ASSERT_EQ(stored.size(), 1u);
             EXPECT_EQ(stored.front().text(TEG::BYGNING_NR), c.to);
             EXPECT_EQ(stored.front().text(TEG::TEGNINGENS_NR), "B-T1");
+            // The building's own form, refused for the renumber, shows the building as stored, with its
+            // drawing.
+            messages.clear();
+            form->okButton()->click();
+            settleUntil([] { return true; });
+            EXPECT_EQ(form->record().text(BYG::BYGNING_NR), c.to);
+            EXPECT_EQ(list(form, "tegninger")->model().rowCount(), 1);
         } else {
             EXPECT_TRUE(stored.empty()) << "an empty drawing is left under building " << c.to.toStdString();
         }
