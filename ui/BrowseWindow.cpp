@@ -287,10 +287,12 @@ std::optional<data::Record> storedRecord(data::DataLayer& layer, data::TableRef 
     const data::SetRead<std::optional<data::Record>> found = file.lookUp(key, values);
     if (!found)
         return std::nullopt; // refused and told
-    // The row named it when it was read: gone since, another station has deleted it.
+    // The row named it when it was read: gone since. Found by its key alone, it cannot be told whether a
+    // window of this program or another station deleted it, so the text names neither.
     if (!*found)
-        layer.errors().report(data::FileProblem{data::FileError::DeletedSinceRead, {}, {}, {}},
-                              file.described());
+        layer.errors().report(
+            data::FileProblem{.kind = data::FileError::DeletedSinceRead, .writtenHere = true},
+            file.described());
     return *found;
 }
 

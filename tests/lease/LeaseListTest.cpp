@@ -908,6 +908,52 @@ TEST_F(LeaseListTest, TheTenantButtonChangesTheStoredTenantWithItsComment)
     test::settle();
 }
 
+// A tenant deleted after the list read its lease is found gone by "Leietaker": no form, and a text true
+// whether a window of this program or another station deleted it.
+TEST_F(LeaseListTest, TheTenantButtonOnATenantDeletedSinceOpensNothingAndBlamesNoStation)
+{
+    const struct {
+        const char* who;
+        qint64 lease;
+        const char* tenant;
+        bool here;
+    } cases[] = {{"another station", 7, "T7", false}, {"this program", 8, "T8", true}};
+    for (const auto& c : cases) {
+        tenant(c.tenant, "Borte AS", "", "");
+        lease(c.lease, c.tenant, "Utleie", "Løpende", day(2020, 1, 1), day(2035, 12, 31), 1000);
+    }
+    ui::SheetWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    w->show();
+    test::settle();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.who);
+        ui::BrowseWindow* list = w->master();
+        for (int row = 0; row < list->model().rowCount(); ++row)
+            if (list->model().recordAt(row).value(L_A::AVTALE_NR).toLongLong() == c.lease)
+                list->setCurrentRow(row);
+        ASSERT_EQ(list->currentRecord()->text(L_A::LEIETAKER_NR).trimmed(), QString::fromLatin1(c.tenant));
+        data::FileManager& tenants = layer->file(Tables::Leietakere);
+        const std::optional<Record> t = tenants.find(L_T::LEIETAKER_KEY, {QString::fromLatin1(c.tenant)});
+        ASSERT_TRUE(t);
+        if (c.here)
+            ASSERT_EQ(tenants.writeDelete(*t, false), data::Result::Ok);
+        else
+            ASSERT_TRUE(test::OtherStation(tenants).remove(t->position));
+        messages.clear();
+        QAbstractButton* button = buttonOf(list, QStringLiteral("Leietaker"));
+        ASSERT_NE(button, nullptr);
+        button->click();
+        test::settle();
+        EXPECT_EQ(test::shownWindow<ui::FormWindow>("FormLeietakere"), nullptr);
+        ASSERT_EQ(messages.asked().size(), 1);
+        EXPECT_TRUE(messages.last().text.startsWith("Posten er slettet etter at du leste den!"))
+            << messages.last().text.toStdString();
+    }
+    w->close();
+    test::settle();
+}
+
 // The columns a lease does not store sort by what the list shows in them, worked out by the storage: the
 // list still reads a page at a time, on from its last row and back from its first, and a second click on
 // the heading reverses the order (rows that show the same value as they were added, reversed with it).
