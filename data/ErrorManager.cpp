@@ -174,6 +174,11 @@ QString registerName(const QString& label)
     return names.value(label, label);
 }
 
+QString ErrorManager::headline(const FileProblem& problem)
+{
+    return wording(problem.kind, problem.subject, problem.writtenHere).head.section(QLatin1Char('|'), 0, 0);
+}
+
 ErrorManager& ErrorManager::instance()
 {
     static ErrorManager manager;

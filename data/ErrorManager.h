@@ -79,6 +79,8 @@ public:
     void report(FileError error, const QString& file, const QString& subject = {});
     bool ask(FileError error, const QString& file, const QString& subject = {});
 
+    // The first words of the message of a problem, for a window that says it in a line of its own.
+    static QString headline(const FileProblem& problem);
     // What a failure code of the storage engine means for the user.
     static QString reason(int sqliteCode);
     // Whether trying again can end otherwise: a busy or full file can, a

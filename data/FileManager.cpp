@@ -516,7 +516,7 @@ Result FileManager::writeSlots(Record& record, const std::vector<int>& slotList,
             const bool same = loadPosition(record.position, fresh, true) == Result::Ok &&
                               sameRowSince(record.version, fresh.version);
             return fail(changedSinceRead(same ? FileError::ChangedByOther : FileError::DeletedByOther,
-                                         record.position, record.version),
+                                         record.position, record.version, same ? fresh.version : kGone),
                         true);
         }
         layer_.storage().wrote(s, record.position, record.version, next);
@@ -678,7 +678,9 @@ Result FileManager::failAsOthers(Record& record, bool quiet, FileError changed, 
     Record fresh(table_);
     const Result now = loadPosition(record.position, fresh, true);
     const bool same = now == Result::Ok && sameRowSince(record.version, fresh.version);
-    fail(changedSinceRead(same ? changed : gone, record.position, record.version), quiet);
+    fail(changedSinceRead(same ? changed : gone, record.position, record.version,
+                          same ? fresh.version : kGone),
+         quiet);
     if (same)
         record = fresh;
     return Result::Failed;
@@ -1773,24 +1775,19 @@ void FileManager::unfollow(quint64 follow)
         layer_.storage().unfollow(follow);
 }
 
-bool FileManager::writtenHereSince(qint64 position, qint64 version)
+bool FileManager::writtenHereSince(qint64 position, qint64 read, qint64 stored)
 {
     TableSql* s = sql(false);
     if (!s)
         return false;
-    // What befell the row since it was read: every change up to the version it is found at, or its delete.
-    Record now(table_);
-    const bool same = loadPosition(position, now, true) == Result::Ok && sameRowSince(version, now.version);
     return sqlite::ownWritesSince(layer_.storage().databaseFile(s->schema()),
                                   layer_.catalogue().table(table_.storageTable()).storageName(), position,
-                                  version, same ? now.version : -1);
+                                  read, stored);
 }
 
-FileProblem FileManager::changedSinceRead(FileError kind, qint64 position, qint64 version)
+FileProblem FileManager::changedSinceRead(FileError kind, qint64 position, qint64 read, qint64 stored)
 {
-    FileProblem problem{kind, {}, {}, {}};
-    problem.writtenHere = writtenHereSince(position, version);
-    return problem;
+    return FileProblem{.kind = kind, .writtenHere = writtenHereSince(position, read, stored)};
 }
 
 bool FileManager::catchUp(quint64 follow, Record& record, Record& asRead)
@@ -1837,6 +1834,29 @@ Result FileManager::loadPosition(qint64 position, Record& into, bool quiet)
         return Result::Ok;
     } catch (const sqlite::SqliteError& e) {
         return failRead(e, quiet);
+    }
+}
+
+Result FileManager::loadPosition(qint64 position, Record& into, const std::vector<FieldRef>& fields)
+{
+    TableSql* s = sql(false);
+    if (!s)
+        return Result::NotOpen;
+    const std::vector<int> slotList = partSlots(-1, fields);
+    try {
+        sqlite::Statement& select =
+            layer_.storage().prepare(QStringLiteral("SELECT %1 FROM %2 WHERE _rid = ?")
+                                         .arg(partColumns(*s, slotList), s->qualified()));
+        select.bindAll({position});
+        Result found = Result::NotFound;
+        if (select.step()) {
+            loadRow(into, select, &slotList);
+            found = Result::Ok;
+        }
+        select.reset();
+        return found;
+    } catch (const sqlite::SqliteError& e) {
+        return failRead(e, true);
     }
 }
 

@@ -144,13 +144,15 @@ public:
     // user typed), which stay; `asRead` becomes the row as stored. False when there is nothing to take up,
     // or when another station wrote the row: the next update of `record` then fails as another's change.
     bool catchUp(quint64 follow, Record& record, Record& asRead);
+    // What a caller found of a row it read before: gone, or another row in its place.
+    static constexpr qint64 kGone = -1;
     // Whether windows of this program (of any context) did what befell the row at `position` since it was
-    // read at `version`: every change up to the version it is found at now, or its delete where it is gone.
-    // What is found is then not told as another station's.
-    bool writtenHereSince(qint64 position, qint64 version);
-    // The problem told of a row read at `version` that is found changed or gone: naming another station
-    // only where this program did not do it.
-    FileProblem changedSinceRead(FileError kind, qint64 position, qint64 version);
+    // read at `read`: every change up to `stored`, the version the caller has just found it at, or its
+    // delete where it found it gone (kGone). What is found is then not told as another station's.
+    bool writtenHereSince(qint64 position, qint64 read, qint64 stored);
+    // The problem told of a row read at `read` that is found changed (at `stored`) or gone (kGone): naming
+    // another station only where this program did not do it.
+    FileProblem changedSinceRead(FileError kind, qint64 position, qint64 read, qint64 stored);
     // Reads the record at a position into `into`, without a message; false when it is gone.
     bool readPosition(qint64 position, Record& into);
     // The same, telling a row that is gone (NotFound) from a read that was refused (Failed).
@@ -327,6 +329,9 @@ private:
     // Whether a set names only this table's key and fields (a handle of another table is refused).
     bool ownSet(const RowSet& rows) const;
     Result loadPosition(qint64 position, Record& into, bool quiet);
+    // The same for `fields` alone (each read whole), with the row's place and version, quietly: a row may be
+    // wide, with memos, where a question needs a few of its fields.
+    Result loadPosition(qint64 position, Record& into, const std::vector<FieldRef>& fields);
     // The table and the values of a lookup by a key's whole value, taken as the key's fields take an
     // assignment; none for a key of another table, a file that cannot be used, or a blank value of an
     // optional key, which names no row. `refused` tells the file that cannot be used (reported) apart.

@@ -340,33 +340,6 @@ void NewRows::noteParent(Record& made, const Record& row) const
 bool NewRows::parentsStored(Record& record, bool quiet)
 {
     const Catalogue& cat = file_.layer_.catalogue();
-    // Whether it is still the row a record was made under takes its version and its links alone: a parent
-    // row may be wide, with memos, and a bulk insert asks for every row.
-    const auto readLinks = [](FileManager& parentFile, const RelationDef& rel, qint64 position,
-                              Record& into) {
-        TableSql* s = parentFile.sql(false);
-        if (!s)
-            return Result::NotOpen;
-        std::vector<FieldRef> links;
-        for (const LinkPair& link : rel.links)
-            links.push_back(FieldRef{rel.parent, link.parentField});
-        const std::vector<int> slotList = parentFile.partSlots(-1, links);
-        try {
-            sqlite::Statement& select = parentFile.layer_.storage().prepare(
-                QStringLiteral("SELECT %1 FROM %2 WHERE _rid = ?")
-                    .arg(FileManager::partColumns(*s, slotList), s->qualified()));
-            select.bindAll({position});
-            Result found = Result::NotFound;
-            if (select.step()) {
-                parentFile.loadRow(into, select, &slotList);
-                found = Result::Ok;
-            }
-            select.reset();
-            return found;
-        } catch (const sqlite::SqliteError& e) {
-            return parentFile.failRead(e, true);
-        }
-    };
     for (MadeUnder& under : record.madeUnder) {
         // A link the user has changed since names a row of his choosing, not the one the record was made
         // under: that one is no reason to refuse it.
@@ -376,8 +349,13 @@ bool NewRows::parentsStored(Record& record, bool quiet)
         FileManager& parentFile = file_.layer_.file(TableRef{rel.parent});
         if (!parentFile.sql(!quiet))
             return false;
+        // Whether it is still the row the record was made under takes its version and its links alone: a
+        // parent row may be wide, with memos, and a bulk insert asks for every row.
+        std::vector<FieldRef> links;
+        for (const LinkPair& link : rel.links)
+            links.push_back(FieldRef{rel.parent, link.parentField});
         Record stored(parentFile.table());
-        const Result read = readLinks(parentFile, rel, under.position, stored);
+        const Result read = parentFile.loadPosition(under.position, stored, links);
         if (read != Result::Ok && read != Result::NotFound) {
             file_.lastError_ = parentFile.lastError();
             if (!quiet)
@@ -406,9 +384,11 @@ bool NewRows::parentsStored(Record& record, bool quiet)
                 shown << v.toString().trimmed();
         const QString subject =
             registerName(cat.table(rel.parent).label) + QLatin1Char(' ') + shown.join(QLatin1Char('/'));
-        FileProblem gone{FileError::ParentDeleted, subject, {}, {}};
-        gone.writtenHere = parentFile.writtenHereSince(under.position, under.version);
-        file_.fail(gone, quiet);
+        file_.fail(FileProblem{.kind = FileError::ParentDeleted,
+                               .subject = subject,
+                               .writtenHere = parentFile.writtenHereSince(under.position, under.version,
+                                                                          FileManager::kGone)},
+                   quiet);
         return false;
     }
     return true;

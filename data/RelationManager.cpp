@@ -677,7 +677,8 @@ Result RelationManager::update()
         layer_.errors().report(file_.changedSinceRead(read == Result::NotFound || (found && !same)
                                                           ? FileError::DeletedByOther
                                                           : FileError::ChangedByOther,
-                                                      buffer.position, buffer.version),
+                                                      buffer.position, buffer.version,
+                                                      same ? before.version : FileManager::kGone),
                                file_.described());
         if (same)
             buffer = before;
@@ -764,16 +765,16 @@ Result RelationManager::remove(bool ask)
         if (read == Result::Ok && current.version != buffer.version) {
             // Changed by another station since it was read, it is not the row the user chose to delete; in
             // its place, another station's row is no row of his at all, and his is gone already.
-            failWith(file_.changedSinceRead(sameRowSince(buffer.version, current.version)
-                                                ? FileError::ChangedNotDeleted
-                                                : FileError::DeletedSinceRead,
-                                            position, buffer.version),
+            const bool same = sameRowSince(buffer.version, current.version);
+            failWith(file_.changedSinceRead(same ? FileError::ChangedNotDeleted : FileError::DeletedSinceRead,
+                                            position, buffer.version,
+                                            same ? current.version : FileManager::kGone),
                      file_);
         } else if (read != Result::Ok) {
             // Gone already: what the user asked for is done, and nothing of his is lost.
             failWith(file_.changedSinceRead(read == Result::NotFound ? FileError::DeletedSinceRead
                                                                      : FileError::ChangedByOther,
-                                            position, buffer.version),
+                                            position, buffer.version, FileManager::kGone),
                      file_);
         } else if (cascadeDelete(file_.table().id, current)) {
             if (file_.writeDelete(current, true) == Result::Ok) {
@@ -850,6 +851,7 @@ Result RelationManager::removeDrawn(const Record& record, qint64 version)
         }
         bool done = false;
         bool kept = false;
+        qint64 keptAt = FileManager::kGone; // the version another station stored into it at
         try {
             Transaction change(layer_.storage());
             // The row as stored decides, read where no other station can write it before it goes: what it
@@ -869,6 +871,7 @@ Result RelationManager::removeDrawn(const Record& record, qint64 version)
                 // Links a cascade carried (its parent renumbered) store nothing of anyone's: it is still
                 // ours.
                 kept = sameRowSince(version, current.version);
+                keptAt = current.version;
                 done = !kept;
             } else if (cascadeDelete(file_.table().id, current)) {
                 if (file_.writeDelete(current, true) == Result::Ok) {
@@ -883,8 +886,9 @@ Result RelationManager::removeDrawn(const Record& record, qint64 version)
         }
         releaseAll(opened);
         if (kept) {
-            layer_.errors().report(file_.changedSinceRead(FileError::StoredByOther, record.position, version),
-                                   file_.described());
+            layer_.errors().report(
+                file_.changedSinceRead(FileError::StoredByOther, record.position, version, keptAt),
+                file_.described());
             return Result::Ok;
         }
         if (done)

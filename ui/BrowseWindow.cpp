@@ -1462,8 +1462,9 @@ bool BrowseWindow::readAsStored(int row)
         return true;
     case data::Result::NotFound:
         // Told as a refused write of it is told, naming the register, and the list shows it no longer.
-        context().data().errors().report(
-            file.changedSinceRead(data::FileError::DeletedSinceRead, position, version), file.described());
+        context().data().errors().report(file.changedSinceRead(data::FileError::DeletedSinceRead, position,
+                                                               version, data::FileManager::kGone),
+                                         file.described());
         readAgainWithout(row);
         return false;
     default:

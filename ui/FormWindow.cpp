@@ -3,6 +3,7 @@
 #include "ui/Choose.h"
 
 #include "data/DataLayer.h"
+#include "data/ErrorManager.h"
 #include "data/FieldPicture.h"
 #include "data/Fields.h"
 #include "data/FileManager.h"
@@ -813,14 +814,7 @@ BrowseWindow* FormWindow::addChildList(QWidget* page, BrowseSpec desc,
     children_.push_back({nullptr, range, beforeFirstSave});
     // A list that serves a new record before its first save hangs on the key as it is typed; any other
     // waits for the record to be stored, and until then shows no row. Nothing hangs on a blank key.
-    const auto rangeNow = [this, index]() -> std::optional<QVariantList> {
-        ChildList& child = children_[index];
-        if (stored_)
-            return child.range(*stored_);
-        if (child.beforeFirstSave)
-            return typedRange(child);
-        return std::nullopt;
-    };
+    const auto rangeNow = [this, index] { return rangeOf(children_[index]); };
     desc.range = [this, range, rangeNow](Context&) {
         if (std::optional<QVariantList> now = rangeNow())
             return *now;
@@ -878,11 +872,14 @@ FormWindow::ChildList* FormWindow::childListOf(const BrowseWindow* list)
 std::optional<QVariantList> FormWindow::childRange(const BrowseWindow* list)
 {
     ChildList* child = list ? childListOf(list) : nullptr;
-    if (!child)
-        return std::nullopt;
+    return child ? rangeOf(*child) : std::nullopt;
+}
+
+std::optional<QVariantList> FormWindow::rangeOf(ChildList& child)
+{
     if (stored_)
-        return child->range(*stored_);
-    return child->beforeFirstSave ? typedRange(*child) : std::nullopt;
+        return child.range(*stored_);
+    return child.beforeFirstSave ? typedRange(child) : std::nullopt;
 }
 
 std::optional<QVariantList> FormWindow::typedRange(ChildList& child)
@@ -920,8 +917,9 @@ bool FormWindow::keyTaken()
     const int key = file.duplicatedKey(record());
     const bool taken = key >= 0;
     if (taken)
-        message_->setText(QStringLiteral("Det finnes allerede en post med samme %1!")
-                              .arg(file.table().keys[size_t(key)].messageName()));
+        message_->setText(
+            data::ErrorManager::headline({.kind = data::FileError::DuplicateKey,
+                                          .subject = file.table().keys[size_t(key)].messageName()}));
     else if (keyTold_)
         setRequestText();
     keyTold_ = taken;
@@ -952,57 +950,50 @@ bool FormWindow::moveMadeHere(ChildList& child, const QVariantList& to)
     if (made->empty())
         return true;
     const QScopedValueRollback moving(movingMade_, true);
-    data::DataLayer& layer = context().data();
-    const data::TableRef table = child.list->desc().table;
     const data::KeyRef key = child.list->model().key();
-    data::FileManager& file = layer.file(table);
-    // The list's own buffer is its form's: it is as it was when the rows have moved.
-    const data::Record kept = file.record();
-    // All of them or none, so that they stay under one key.
-    if (!layer.beginRelatedRun({table}))
-        return false;
-    bool moved = true;
-    for (data::Record row : *made) {
+    std::vector<data::Record> rows = *made;
+    for (data::Record& row : rows)
         for (qsizetype i = 0; i < to.size(); ++i)
             row.setKeyComponent(key, int(i), to[i]);
+    // All of them or none, so that they stay under one key.
+    return writeEach(child.list->desc().table, rows,
+                     [](data::RelationManager& rows) { return rows.update(); });
+}
+
+bool FormWindow::writeEach(data::TableRef table, const std::vector<data::Record>& rows,
+                           const std::function<data::Result(data::RelationManager&)>& write)
+{
+    data::DataLayer& layer = context().data();
+    data::FileManager& file = layer.file(table);
+    // The register's own buffer is its list's form's: it is as it was when the rows are written.
+    const data::Record kept = file.record();
+    if (!layer.beginRelatedRun({table}))
+        return false;
+    bool written = true;
+    for (const data::Record& row : rows) {
         file.record() = row;
-        if (layer.relation(table).update() != data::Result::Ok) {
-            moved = false;
+        if (write(layer.relation(table)) != data::Result::Ok) {
+            written = false;
             break;
         }
     }
-    moved = layer.endRun(moved) && moved;
+    written = layer.endRun(written) && written;
     file.record() = kept;
-    return moved;
+    return written;
 }
 
 bool FormWindow::giveUpMadeHere()
 {
     if (stored_)
         return true;
-    data::DataLayer& layer = context().data();
     for (ChildList& child : children_) {
         const std::optional<std::vector<data::Record>> made = madeHere(child);
         if (!made)
             return false;
         if (made->empty())
             continue;
-        const data::TableRef table = child.list->desc().table;
-        data::FileManager& file = layer.file(table);
-        const data::Record kept = file.record();
-        if (!layer.beginRelatedRun({table}))
-            return false;
-        bool gone = true;
-        for (const data::Record& row : *made) {
-            file.record() = row;
-            if (layer.relation(table).remove(false) != data::Result::Ok) {
-                gone = false;
-                break;
-            }
-        }
-        gone = layer.endRun(gone) && gone;
-        file.record() = kept;
-        if (!gone)
+        if (!writeEach(child.list->desc().table, *made,
+                       [](data::RelationManager& rows) { return rows.remove(false); }))
             return false;
         child.typedKey.reset();
     }
@@ -1261,9 +1252,10 @@ void FormWindow::refused(const data::Record& written)
         // Nothing of it can be stored: the form keeps what was typed for the user to see, and is left with
         // Avbryt.
         // Another window of this program may have deleted it: then no station is named.
-        message_->setText(context().data().file(spec_.table).writtenHereSince(position, version)
-                              ? QStringLiteral("Posten er slettet.")
-                              : QStringLiteral("Posten er slettet på en annen stasjon."));
+        message_->setText(
+            context().data().file(spec_.table).writtenHereSince(position, version, data::FileManager::kGone)
+                ? QStringLiteral("Posten er slettet.")
+                : QStringLiteral("Posten er slettet på en annen stasjon."));
         ok_->setEnabled(false);
         if (save_)
             save_->setEnabled(false);

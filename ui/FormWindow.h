@@ -33,6 +33,10 @@ class QTabWidget;
 class QToolButton;
 class QUrl;
 
+namespace eira::data {
+class RelationManager;
+}
+
 namespace eira::ui {
 
 class BrowseWindow;
@@ -359,6 +363,8 @@ private:
         QSet<qint64> before = {};
     };
     ChildList* childListOf(const BrowseWindow* list);
+    // The key a child list's rows hang on now (see childRange()).
+    std::optional<QVariantList> rangeOf(ChildList& child);
     // The key as typed, once free, for a list before the first save: what was made under another key typed
     // before moves to it first.
     std::optional<QVariantList> typedRange(ChildList& child);
@@ -367,6 +373,10 @@ private:
     // The rows made in the form under the key a list's rows were made under; none when they cannot be read.
     std::optional<std::vector<data::Record>> madeHere(const ChildList& child);
     bool moveMadeHere(ChildList& child, const QVariantList& to);
+    // Writes each of the rows through its register in one run, all of them or none; the register's buffer
+    // is left as it was.
+    bool writeEach(data::TableRef table, const std::vector<data::Record>& rows,
+                   const std::function<data::Result(data::RelationManager&)>& write);
     // Removes what the lists made before the first save, as the new record is given up: false when some of
     // it stays (told), and the form stays open with it.
     bool giveUpMadeHere();

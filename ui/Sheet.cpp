@@ -32,32 +32,31 @@ TotalsPanel::TotalsPanel(const std::vector<Cell>& cells, QWidget* parent) : QWid
     int lastRow = 0;
     for (const Cell& c : cells) {
         lastRow = std::max(lastRow, c.row);
-        if (c.underColumn >= 0) {
-            if (!under_)
-                under_ = new QWidget(this);
-            auto* label = new QLabel(c.label, under_);
-            labels_.insert(c.label, label);
-            auto* value = new QLabel(under_);
-            // Right-aligned as the column's amounts are, a few points in from its edge.
-            value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            value->setContentsMargins(0, 0, 3, 0);
-            values_.insert(c.label, value);
-            pictures_.insert(c.label, c.picture);
-            underColumns_.emplace_back(c.label, c.underColumn);
-            continue;
-        }
-        auto* label = new QLabel(c.label, this);
+        // A value under a column of the list stands in a strip of its own, its label just before it.
+        const bool underColumn = c.underColumn >= 0;
+        if (underColumn && !under_)
+            under_ = new QWidget(this);
+        QWidget* holder = underColumn ? under_ : this;
+        auto* label = new QLabel(c.label, holder);
         labels_.insert(c.label, label);
-        grid->addWidget(label, c.row, c.column);
-        last = std::max(last, c.column);
-        if (c.heading)
-            continue;
-        auto* value = new QLabel(this);
+        if (!underColumn) {
+            grid->addWidget(label, c.row, c.column);
+            last = std::max(last, c.column);
+            if (c.heading)
+                continue;
+        }
+        auto* value = new QLabel(holder);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        value->setMinimumWidth(value->fontMetrics().averageCharWidth() * 12);
-        grid->addWidget(value, c.row, c.column + 1);
         values_.insert(c.label, value);
         pictures_.insert(c.label, c.picture);
+        if (underColumn) {
+            // Right-aligned as the column's amounts are, a few points in from its edge.
+            value->setContentsMargins(0, 0, 3, 0);
+            underColumns_.emplace_back(c.label, c.underColumn);
+        } else {
+            value->setMinimumWidth(value->fontMetrics().averageCharWidth() * 12);
+            grid->addWidget(value, c.row, c.column + 1);
+        }
     }
     grid->setColumnStretch(last + 2, 1);
     if (under_) {

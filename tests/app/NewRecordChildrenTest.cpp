@@ -79,11 +79,6 @@ const std::vector<EarlyForm>& earlyForms()
     return forms;
 }
 
-QString procedureText(ui::ProcedureId id)
-{
-    return ui::procedureName(id);
-}
-
 QString stored(const QString& number)
 {
     return number.rightJustified(9);
@@ -108,7 +103,7 @@ protected:
         ui::call(context_, form, ui::Insert);
         ui::FormWindow* window = nullptr;
         settleUntil(
-            [&] { return (window = test::windowOf<ui::FormWindow>(procedureText(f.form))) != nullptr; });
+            [&] { return (window = test::windowOf<ui::FormWindow>(ui::procedureName(f.form))) != nullptr; });
         return window;
     }
     static void typeNumber(ui::FormWindow* form, const EarlyForm& f, const QString& number)
@@ -188,7 +183,7 @@ TEST_F(NewRecordChildrenTest, WhatItsListsMadeGoesWhenTheNewRecordIsGivenUp)
     const char* const ways[] = {"Avbryt", "Esc", "lukket"};
     for (const EarlyForm& f : earlyForms()) {
         for (const char* way : ways) {
-            SCOPED_TRACE(procedureText(f.form).toStdString() + " " + way);
+            SCOPED_TRACE(ui::procedureName(f.form).toStdString() + " " + way);
             std::map<const char*, std::map<qint64, qint64>> before;
             for (const EarlyList& l : f.lists)
                 before[l.name] = rowsUnder(l, "20");
@@ -222,7 +217,7 @@ TEST_F(NewRecordChildrenTest, WhatItsListsMadeGoesWhenTheNewRecordIsGivenUp)
 TEST_F(NewRecordChildrenTest, WhatItsListsMadeFollowsTheNumberTypedAnew)
 {
     for (const EarlyForm& f : earlyForms()) {
-        SCOPED_TRACE(procedureText(f.form).toStdString());
+        SCOPED_TRACE(ui::procedureName(f.form).toStdString());
         QPointer<ui::FormWindow> form = openNew(f);
         ASSERT_NE(form, nullptr);
         typeNumber(form, f, "21");
@@ -282,7 +277,7 @@ TEST_F(NewRecordChildrenTest, ANumberAnotherRecordHasShowsAndTouchesNothingOfIt)
     const QString path = dataset.dataDir() + QStringLiteral("/plan.pdf");
     ASSERT_TRUE(test::writeFileBytes(path, "%PDF"));
     for (const EarlyForm& f : earlyForms()) {
-        SCOPED_TRACE(procedureText(f.form).toStdString());
+        SCOPED_TRACE(ui::procedureName(f.form).toStdString());
         std::map<const char*, std::map<qint64, qint64>> before;
         for (const EarlyList& l : f.lists) {
             before[l.name] = rowsUnder(l, "5");
@@ -332,10 +327,10 @@ TEST_F(NewRecordChildrenTest, EveryFormWhoseListsServeANewRecordIsInTheTable)
     QStringList expected;
     for (const EarlyForm& f : earlyForms())
         for (const EarlyList& l : f.lists)
-            expected << procedureText(f.form) + QLatin1Char(' ') + QString::fromLatin1(l.name);
+            expected << ui::procedureName(f.form) + QLatin1Char(' ') + QString::fromLatin1(l.name);
     QStringList found;
     for (ui::ProcedureId id : ui::registeredProcedures()) {
-        const QString name = procedureText(id);
+        const QString name = ui::procedureName(id);
         if (!name.startsWith(QLatin1String("Form")))
             continue;
         SCOPED_TRACE(name.toStdString());
