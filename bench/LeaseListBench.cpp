@@ -527,7 +527,8 @@ QString shownTotals(const lease::LeaseListTotals& t)
 // captions name, and its leased rooms, their first page and their area summed ("Sum leid areal"). (The
 // rows' joined values are read as the rows are painted, after the step, on neither side.)
 struct LeaseReads {
-    bench::PlainStatement tenant, objects, objectsFrom, objectsBefore, objectSum, building, rooms, roomSum;
+    bench::PlainStatement tenant, objects, objectsFrom, objectsBefore, objectSum, building, rooms, roomSum,
+        objectByRow;
     int objectYear = 0, objectNr = 0, objectRow = 0, buildingNr = 0, part = 0, roomNr = 0, nameOfTenant = 0,
         nameOfBuilding = 0;
 
@@ -554,6 +555,7 @@ struct LeaseReads {
         objectSum = db.prepare(
             QStringLiteral("SELECT total(o.LEIET_AREAL) FROM Leieavtale_bygning o WHERE %1").arg(lease),
             {"Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY"});
+        objectByRow = db.prepare("SELECT o.* FROM Leieavtale_bygning o WHERE o._rid = ?1");
         building = db.prepare(
             QStringLiteral("SELECT * FROM Bygning WHERE BYGNING_NR COLLATE NO_NOCASE = ?1 AND %1 ORDER BY "
                            "BYGNING_NR COLLATE NO_NOCASE, _rid LIMIT 1")
@@ -598,9 +600,15 @@ struct LeaseReads {
             Db::copyRows(objectSum, sum);
     }
     // The lease's objects around the one stood on, in the key's order: the page from it on and the page
-    // before it. Gives where the one stood on is among them.
-    size_t readObjectsAround(const Row& stoodOn, Db::Rows* rows)
+    // before it. Gives where the one stood on is among them. The one stood on is read again by its row id
+    // first, as the program's list finds the row it stood on, and stands in for it as stored now.
+    size_t readObjectsAround(Row& stoodOn, Db::Rows* rows)
     {
+        Db::bindValue(objectByRow, 1, stoodOn[size_t(objectRow)]);
+        Db::Rows stored;
+        Db::copyRows(objectByRow, &stored);
+        if (!stored.empty())
+            stoodOn = stored.front();
         for (sqlite3_stmt* st : {+objectsFrom, +objectsBefore}) {
             Db::bindValue(st, 3, stoodOn[size_t(buildingNr)]);
             Db::bindValue(st, 4, stoodOn[size_t(part)]);
@@ -646,6 +654,7 @@ public:
         tenantNr_ = columnOf(lease, "LEIETAKER_NR");
         row_ = columnOf(lease, "_rid");
         leases_ = db.filterOf("Leieavtale__LEIEAVTALE_KEY", QStringLiteral("a"));
+        byRow_ = db.prepare("SELECT a.* FROM Leieavtale a WHERE a._rid = ?1");
     }
 
     // A page of the leases `where` leaves, up the key's order (or down it): walking the key, or, for the
@@ -665,6 +674,19 @@ public:
             page(where + QStringLiteral(" AND (a.AAR, a.AVTALE_NR) >= (?1 COLLATE NO_NOCASE, ?2)")),
             page(where + QStringLiteral(" AND (a.AAR, a.AVTALE_NR, a._rid) < (?1 COLLATE NO_NOCASE, ?2, ?3)"),
                  false)};
+    }
+    // The lease stood on read again by its row id, as the program's list finds the row it stood on, and
+    // taken as stored now; with `from` and `before`, bound to those pages of around() (a page that reads in
+    // the key's order).
+    void standOnStored(sqlite3_stmt* from = nullptr, sqlite3_stmt* before = nullptr)
+    {
+        Db::bindValue(byRow_, 1, standing_[size_t(row_)]);
+        Db::Rows stored;
+        Db::copyRows(byRow_, &stored);
+        if (!stored.empty())
+            standing_ = stored.front();
+        if (from)
+            standOn(from, before);
     }
     // Binds the lease stood on to the pages around() gave.
     void standOn(sqlite3_stmt* from, sqlite3_stmt* before) const
@@ -701,11 +723,12 @@ public:
         return t;
     }
 
-    enum class Follow { Moved, CameBack };
+    enum class Follow { Moved, CameBack, Renumbered };
     // A step's reads after its page of leases (`leases`, the list standing on the row `at`): their totals,
     // then the tabs following the lease stood on. Moved onto it: its tenant for the caption, its objects
     // from the start, the first one's building and its rooms. Come back to it: its objects around the
-    // object stood on, that object's rooms, the captions as they were (read for `shown` alone).
+    // object stood on, that object's rooms, the captions as they were (read for `shown` alone). Come back
+    // to it renumbered: its objects around the object stood on, the captions read again.
     void read(const Db::Rows& leases, size_t at, sqlite3_stmt* sums, Follow follow, Shown* shown = nullptr)
     {
         Db::Rows total, tenant, objects, building, rooms, roomSum;
@@ -714,8 +737,9 @@ public:
             const Row& a = leases[at];
             standing_ = a;
             const bool moved = follow == Follow::Moved;
+            const bool captions = moved || follow == Follow::Renumbered;
             tabs_.lease(a[size_t(year_)], a[size_t(nr_)]);
-            if (moved || shown) {
+            if (captions || shown) {
                 Db::bindValue(tabs_.tenant, 1, a[size_t(tenantNr_)]);
                 Db::copyRows(tabs_.tenant, &tenant);
             }
@@ -726,7 +750,7 @@ public:
                 current = tabs_.readObjectsAround(stoodOn_, &objects);
             if (current < objects.size()) {
                 stoodOn_ = objects[current];
-                if (moved || shown)
+                if (captions || shown)
                     tabs_.readBuilding(stoodOn_, &building);
                 // The rooms' tab is not the one shown: its rows wait until it is turned to.
                 if (shown)
@@ -769,6 +793,7 @@ public:
 private:
     Db& db_;
     LeaseReads tabs_;
+    bench::PlainStatement byRow_;
     QString leases_; // the leases' key's condition
     int year_ = 0, nr_ = 0, tenantNr_ = 0, row_ = 0;
     Row standing_; // the lease the list stands on
@@ -1461,6 +1486,28 @@ struct OtherStation {
     }
 };
 
+// The window come back to after each change of another station, made while the clock stands, with the
+// statements it reads counted; `look` looks at the window after each, with the clock standing too.
+void timedComingBack(benchmark::State& state, ui::SheetWindow* w, const std::function<void()>& change,
+                     const std::function<void()>& look = {})
+{
+    bench::CountedStatements statements(w->context().data());
+    int counted = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (look)
+            look();
+        change();
+        statements.start();
+        state.ResumeTiming();
+        bench::measured([&] { w->sheet()->comeBack(); });
+        counted = statements.stop();
+    }
+    if (look)
+        look();
+    state.counters["statements"] = counted;
+}
+
 Shown comingBack(benchmark::State* state, int column)
 {
     ui::SheetWindow* w = listSortedBy(column);
@@ -1471,17 +1518,7 @@ Shown comingBack(benchmark::State* state, int column)
     test::settle();
     OtherStation other(dataset().database());
     if (state) {
-        bench::CountedStatements statements(w->context().data());
-        int counted = 0;
-        for (auto _ : *state) {
-            state->PauseTiming();
-            other.changeOne();
-            statements.start();
-            state->ResumeTiming();
-            bench::measured([&] { w->sheet()->comeBack(); });
-            counted = statements.stop();
-        }
-        state->counters["statements"] = counted;
+        timedComingBack(*state, w, [&] { other.changeOne(); });
     } else {
         other.changeOne();
         w->sheet()->comeBack();
@@ -1506,13 +1543,12 @@ void ComingBackNavn(benchmark::State& state)
 }
 BENCHMARK(ComingBackNavn)->Unit(benchmark::kMillisecond);
 
-// The yardstick's coming back, standing on the lease and its first object as the program's list stands:
-// the page from the lease on and the page before it; the totals of every lease; the lease's objects
-// around the one stood on, and that object's rooms with their sum. Nothing it stands on has moved, and
-// the captions stay.
-void plainComingBack(benchmark::State& state, int column)
+// The yardstick's coming back, standing on the lease and its first object as the program's list stands,
+// each found by its row id: the page from the lease on and the page before it; the totals of every lease;
+// the lease's objects around the one stood on, and that object's rooms with their sum. Held to what the
+// program shows (`program`) after coming back as `follow` says: the captions stay, or are read again.
+void plainComingBack(benchmark::State& state, int column, const Shown& program, PlainLeaseList::Follow follow)
 {
-    const Shown program = comingBack(nullptr, column);
     PlainSorted p(dataset().database(), kNavnValue);
     PlainLeaseList list(p.db);
     std::vector<bench::PlainStatement> around;
@@ -1535,29 +1571,116 @@ void plainComingBack(benchmark::State& state, int column)
         }
     }
     const bench::PlainStatement sums(list.totals(QStringLiteral("1")));
-    const auto step = [&](PlainLeaseList::Follow follow, Shown* shown) {
-        list.readAround(around[0], around[1], sums, follow, shown);
+    const auto step = [&](PlainLeaseList::Follow how, Shown* shown) {
+        if (how != PlainLeaseList::Follow::Moved) {
+            if (column < 0)
+                list.standOnStored(around[0], around[1]);
+            else
+                list.standOnStored();
+        }
+        list.readAround(around[0], around[1], sums, how, shown);
     };
     step(PlainLeaseList::Follow::Moved, nullptr);
     Shown plain;
-    step(PlainLeaseList::Follow::CameBack, &plain);
+    step(follow, &plain);
     if (!sameAsProgram(state, plain, program))
         return;
     bench::CountedStatements statements(p.db.handle());
-    bench::countedSteps(state, statements, [&] { step(PlainLeaseList::Follow::CameBack, nullptr); });
+    bench::countedSteps(state, statements, [&] { step(follow, nullptr); });
 }
 
 void PlainComingBackKeyOrder(benchmark::State& state)
 {
-    plainComingBack(state, -1);
+    plainComingBack(state, -1, comingBack(nullptr, -1), PlainLeaseList::Follow::CameBack);
 }
 BENCHMARK(PlainComingBackKeyOrder)->Unit(benchmark::kMillisecond);
 
 void PlainComingBackNavn(benchmark::State& state)
 {
-    plainComingBack(state, kNavnColumn);
+    plainComingBack(state, kNavnColumn, comingBack(nullptr, kNavnColumn), PlainLeaseList::Follow::CameBack);
 }
 BENCHMARK(PlainComingBackNavn)->Unit(benchmark::kMillisecond);
+
+// Coming back to the list standing on a lease in the middle, after another station renumbered that lease,
+// its objects with it as a cascade carries them, to a number at the other end of the order (and back again
+// at the next round): the list finds the lease by its row id and stands on it at its new number, with the
+// page before it; its totals; the lease's objects around the object stood on, found the same way; and the
+// captions naming them again. The other station writes in one transaction of its own while the clock stands.
+const int kRenumbered = kLeases + 1;
+
+struct Renumbering {
+    bench::PlainSqlite db;
+    bench::PlainStatement lease, objects;
+    int at = kStoodOn;
+    explicit Renumbering(const QString& file)
+        : db(file),
+          lease(db.prepare("UPDATE Leieavtale SET AVTALE_NR = ?1, _ver = _ver + 1 WHERE AVTALE_NR = ?2")),
+          objects(db.prepare(
+              "UPDATE Leieavtale_bygning SET AVTALE_NR = ?1, _ver = _ver + 1 WHERE AVTALE_NR = ?2"))
+    {}
+    // To the other end of the order, or back.
+    void renumber()
+    {
+        const int to = at == kStoodOn ? kRenumbered : kStoodOn;
+        db.exec("BEGIN IMMEDIATE");
+        for (sqlite3_stmt* st : {+lease, +objects}) {
+            sqlite3_bind_int64(st, 1, to);
+            sqlite3_bind_int64(st, 2, at);
+            bench::written(st);
+        }
+        db.exec("COMMIT");
+        at = to;
+    }
+};
+
+// The window's coming back as the clock measures it; left standing where the lease has its own number, as
+// the yardstick reads it.
+Shown comingBackRenumbered(benchmark::State* state)
+{
+    ui::SheetWindow* w = listSortedBy(-1);
+    w->master()->reloadAt({QStringLiteral("2024"), kStoodOn});
+    test::settle();
+    const qint64 stoodOn = w->master()->currentRecord()->position;
+    Renumbering other(dataset().database());
+    bool followed = true;
+    const auto look = [&] {
+        const data::Record* at = w->master()->currentRecord();
+        followed = followed && at && at->position == stoodOn && at->number(L_A::AVTALE_NR) == other.at;
+    };
+    const auto round = [&] {
+        other.renumber();
+        w->sheet()->comeBack();
+        look();
+    };
+    if (state)
+        timedComingBack(
+            *state, w, [&] { other.renumber(); }, look);
+    else
+        round();
+    if (other.at != kStoodOn)
+        round();
+    Shown out = shownBy(w);
+    if (!followed)
+        out.leases.clear();
+    test::closeWindowsLeftOpen();
+    return out;
+}
+
+void ComingBackAfterARenumber(benchmark::State& state)
+{
+    const Shown shown = comingBackRenumbered(&state);
+    if (shown.leases.empty())
+        state.SkipWithError("the list did not stand on the lease renumbered");
+    state.SetLabel(shown.totals.toStdString());
+}
+BENCHMARK(ComingBackAfterARenumber)->Unit(benchmark::kMillisecond);
+
+// The yardstick's coming back after the renumber: as above, the captions read again.
+void PlainComingBackAfterARenumber(benchmark::State& state)
+{
+    plainComingBack(state, -1, comingBackRenumbered(nullptr), PlainLeaseList::Follow::Renumbered);
+}
+BENCHMARK(PlainComingBackAfterARenumber)->Unit(benchmark::kMillisecond);
 
 // A click on the heading "År", which the leases' key orders: the list reads its first page in the new
 // direction, its totals and the highlighted lease's tabs. Each click reverses the order; the clock takes

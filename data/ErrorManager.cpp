@@ -20,59 +20,85 @@ const QString title = QStringLiteral("Filfeil");
 struct Wording {
     QString head;
     QString question;
+    // The cause the problem itself is, as the words after the colon of another text (a run's "… kunne ikke
+    // lagres: …"); none for a failure whose cause is the engine's (a full disk, a busy file).
+    QString because = {};
 };
 
 Wording wording(FileError error, const QString& subject, bool writtenHere)
 {
     // Where a window of this program may have done it, the text is the same but for the station.
     const QString where = writtenHere ? QString() : QStringLiteral(" på en annen stasjon");
+    const QString changed = QStringLiteral("posten er endret%1 etter at den ble lest").arg(where);
+    const QString deleted = QStringLiteral("posten er slettet%1 etter at den ble lest").arg(where);
     switch (error) {
     case FileError::DuplicateKey:
         return {subject.isEmpty() ? QStringLiteral("Det finnes allerede en post med samme nøkkel!")
                                   : QStringLiteral("Det finnes allerede en post med samme %1!").arg(subject),
-                {}};
+                {},
+                subject.isEmpty() ? QStringLiteral("det finnes allerede en post med samme nøkkel")
+                                  : QStringLiteral("det finnes allerede en post med samme %1").arg(subject)};
     case FileError::ChangedByOther:
         return {QStringLiteral("Posten er endret eller slettet%1 etter at du leste den!|"
                                "Endringene dine er ikke lagret, og posten er lest inn på nytt.")
                     .arg(where),
-                {}};
+                {},
+                changed};
+    case FileError::ChangedUnedited:
+        // Nothing was changed: no word of changes that are not stored.
+        return {QStringLiteral("Posten er endret%1 etter at du leste den!|"
+                               "Den er lest inn på nytt og vises slik den er lagret nå.")
+                    .arg(where),
+                {},
+                changed};
     case FileError::ChangedNotDeleted:
         return {QStringLiteral("Posten er endret%1 etter at du leste den!|"
                                "Den er ikke slettet, og posten er lest inn på nytt.")
                     .arg(where),
-                {}};
+                {},
+                changed};
     case FileError::DeletedByOther:
         // Never "read again": there is nothing to read, and the change has nowhere to go.
         return {QStringLiteral("Posten er slettet%1 etter at du leste den!|"
                                "Endringene dine kan ikke lagres.")
                     .arg(where),
-                {}};
+                {},
+                deleted};
     case FileError::DeletedSinceRead:
         // Nothing was changed: no word of changes that cannot be stored.
-        return {QStringLiteral("Posten er slettet%1 etter at du leste den!").arg(where), {}};
+        return {QStringLiteral("Posten er slettet%1 etter at du leste den!").arg(where), {}, deleted};
     case FileError::StoredByOther:
         return {writtenHere
                     ? QStringLiteral("Den nye posten er lagret mens du hadde den åpen!|"
                                      "Den er beholdt slik den ble lagret, og ingenting er slettet.")
                     : QStringLiteral("Den nye posten er lagret på en annen stasjon mens du hadde den åpen!|"
                                      "Den er beholdt slik den ble lagret der, og ingenting er slettet."),
-                {}};
+                {},
+                QStringLiteral("den nye posten er lagret%1 mens den var åpen").arg(where)};
+    case FileError::DamagedRow:
+        return {QStringLiteral("Posten er skadet i fila og kan ikke lagres!"),
+                {},
+                QStringLiteral("posten er skadet i fila")};
     case FileError::ParentDeleted:
         return {QStringLiteral("%1, som posten hører til, er slettet%2!|"
                                "Posten er ikke lagret.")
                     .arg(subject, where),
-                {}};
+                {},
+                QStringLiteral("%1, som posten hører til, er slettet%2").arg(subject, where)};
     case FileError::RestrictedDelete:
         return {QStringLiteral("Posten kan ikke slettes så lenge poster i %1 viser til den!")
                     .arg(QDir::toNativeSeparators(subject)),
-                {}};
+                {},
+                QStringLiteral("poster i %1 viser til den").arg(QDir::toNativeSeparators(subject))};
     case FileError::OpenFailed:
         return {QStringLiteral("Kan ikke åpne registeret!"), {}};
     case FileError::ReadOnly:
-        return {QStringLiteral("Har ikke skrivetilgang til katalogen %1!|"
-                               "Registrene i den kan leses, men ikke endres.")
-                    .arg(QDir::toNativeSeparators(subject)),
-                {}};
+        return {
+            QStringLiteral("Har ikke skrivetilgang til katalogen %1!|"
+                           "Registrene i den kan leses, men ikke endres.")
+                .arg(QDir::toNativeSeparators(subject)),
+            {},
+            QStringLiteral("har ikke skrivetilgang til katalogen %1").arg(QDir::toNativeSeparators(subject))};
     case FileError::AutoNumberFailed:
         return {QStringLiteral("Automatisk nummerering feilet for %1!").arg(subject),
                 QStringLiteral("Prøve igjen?")};
@@ -174,6 +200,25 @@ QString registerName(const QString& label)
     return names.value(label, label);
 }
 
+QString FileProblem::why() const
+{
+    const Wording words = wording(kind, subject, writtenHere);
+    if (!words.because.isEmpty())
+        return reason.isEmpty() ? words.because : QStringLiteral("%1 (%2)").arg(words.because, reason);
+    if (!reason.isEmpty())
+        return reason;
+    if (!technical.isEmpty())
+        return technical;
+    // The first words of its message, as a clause: "Kan ikke legge til posten!" → "kan ikke legge til
+    // posten".
+    QString head = words.head.section(QLatin1Char('|'), 0, 0);
+    while (head.endsWith(QLatin1Char('!')) || head.endsWith(QLatin1Char('.')))
+        head.chop(1);
+    if (!head.isEmpty())
+        head[0] = head[0].toLower();
+    return head;
+}
+
 QString ErrorManager::headline(const FileProblem& problem)
 {
     return wording(problem.kind, problem.subject, problem.writtenHere).head.section(QLatin1Char('|'), 0, 0);
@@ -185,16 +230,27 @@ ErrorManager& ErrorManager::instance()
     return manager;
 }
 
-void ErrorManager::registerProcedure(const QString& name)
+void ErrorManager::registerProcedure(const QString& name, const DataLayer* context)
 {
-    procedures_.append(name);
+    procedures_.append({name, context});
 }
 
-void ErrorManager::unregisterProcedure(const QString& name)
+void ErrorManager::unregisterProcedure(const QString& name, const DataLayer* context)
 {
-    const qsizetype at = procedures_.lastIndexOf(name);
-    if (at >= 0)
-        procedures_.removeAt(at);
+    for (qsizetype at = procedures_.size() - 1; at >= 0; --at)
+        if (procedures_[at].name == name && procedures_[at].context == context) {
+            procedures_.removeAt(at);
+            return;
+        }
+}
+
+QString ErrorManager::procedure(const DataLayer* context) const
+{
+    if (context)
+        for (qsizetype at = procedures_.size() - 1; at >= 0; --at)
+            if (procedures_[at].context == context)
+                return procedures_[at].name;
+    return procedures_.isEmpty() ? QString() : procedures_.last().name;
 }
 
 QString ErrorManager::reason(int sqliteCode)
@@ -274,8 +330,8 @@ ErrorManager::Message ErrorManager::compose(const FileProblem& problem, const Ta
         names << QStringLiteral("Register: ") + table.label;
     if (!table.file.isEmpty())
         names << QStringLiteral("Fil: ") + QDir::toNativeSeparators(table.file);
-    if (!procedure().isEmpty())
-        names << QStringLiteral("Prosedyre: ") + procedure();
+    if (const QString name = table.procedure.isEmpty() ? procedure() : table.procedure; !name.isEmpty())
+        names << QStringLiteral("Prosedyre: ") + name;
     if (!names.isEmpty()) {
         if (!lines.isEmpty())
             lines << QString();

@@ -1,18 +1,23 @@
 #pragma once
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
 namespace eira::data {
 
+class DataLayer;
+
 enum class FileError {
     DuplicateKey,
     ChangedByOther,
+    ChangedUnedited,   // a write of a record left as read, of a row another station changed since: refused
     ChangedNotDeleted, // a delete of a row another station changed since it was read: refused
     DeletedByOther,    // a change of a row another station deleted: refused
     DeletedSinceRead, // a row opened, or deleted, that another station deleted: nothing of the user's is lost
     StoredByOther,    // a new row given up after another station stored into it: kept
+    DamagedRow,       // a row whose version in the file is no whole number (written by hand): never written
     ParentDeleted,    // a record under a row another station deleted: refused
     RestrictedDelete,
     OpenFailed,
@@ -27,10 +32,12 @@ enum class FileError {
 };
 
 // How a message names a table: by its label, so that the user knows which
-// register is meant, and by its file's full name.
+// register is meant, and by its file's full name; and the procedure whose window read or wrote it (none:
+// the one registered last).
 struct TableName {
     QString label;
     QString file;
+    QString procedure = {};
 };
 
 // A register as its windows name it (a lease object, not "Leieavtale_bygning"), by its table's label.
@@ -46,19 +53,29 @@ struct FileProblem {
     // A window of this program (of any context) has written the row since it was read too: the text then
     // names no station, as what it says must be true whichever did it.
     bool writtenHere = false;
+
+    // Why it failed, as the words after the colon of a run's message ("… kunne ikke lagres: …"): never
+    // empty. A problem with a cause of its own (another station's change, a duplicate key, a damaged row)
+    // says it, the given reason added; any other gives its reason, else the engine's words, else what its
+    // message says first.
+    QString why() const;
 };
 
 // The one place where file errors become messages. A message names the
-// procedure whose window is registered last and the table by its label and
+// procedure whose window read or wrote (TableName::procedure) and the table by its label and
 // its file's full name.
 class ErrorManager {
 public:
     static ErrorManager& instance();
 
-    // Windows register their procedure name when they open and remove it when they close.
-    void registerProcedure(const QString& name);
-    void unregisterProcedure(const QString& name);
-    QString procedure() const { return procedures_.isEmpty() ? QString() : procedures_.last(); }
+    // Windows register their procedure name, with the data layer of their context, when they open and
+    // remove it when they close.
+    void registerProcedure(const QString& name, const DataLayer* context = nullptr);
+    void unregisterProcedure(const QString& name, const DataLayer* context = nullptr);
+    // The procedure a message of a context names: the one its windows registered last, which is the one
+    // the user acts in, as a window a list calls holds up the list; for a context without a window of its
+    // own, the one registered last of all.
+    QString procedure(const DataLayer* context = nullptr) const;
 
     // Shows the message with an OK button; not while a box with the same text is still open. A file
     // another station holds (busy, locked) is told once in a step of the user's: the lists, tabs, sums and
@@ -95,7 +112,11 @@ private:
         QString details;
     };
     Message compose(const FileProblem& problem, const TableName& table, bool asking) const;
-    QStringList procedures_;
+    struct Registered {
+        QString name;
+        const DataLayer* context;
+    };
+    QList<Registered> procedures_;
     // The texts of the boxes report() has open, the innermost last.
     QStringList open_;
     // How many questions ask() has open.

@@ -101,7 +101,8 @@ TableName FileManager::described() const
 {
     const QString name = fileName();
     const QString directory = Storage::directoryOf(name);
-    return {table_.label, directory.isEmpty() ? name : Storage::databasePath(directory)};
+    return {table_.label, directory.isEmpty() ? name : Storage::databasePath(directory),
+            layer_.errors().procedure(&layer_)};
 }
 
 QString FileManager::messageName() const
@@ -262,11 +263,18 @@ QVariant FileManager::storedValue(const FieldDef& f, const sqlite::Statement& ro
     return Record::fromStorage(f, row.column(column));
 }
 
+qint64 FileManager::storedVersion(const sqlite::Statement& row, int column)
+{
+    sqlite3_stmt* const handle = row.handle();
+    return sqlite3_column_type(handle, column) == SQLITE_INTEGER ? sqlite3_column_int64(handle, column)
+                                                                 : kDamagedVersion;
+}
+
 void FileManager::loadRow(Record& record, const sqlite::Statement& row,
                           const std::vector<int>* slotList) const
 {
     record.position = row.columnInt(0);
-    record.version = row.columnInt(1);
+    record.version = storedVersion(row, 1);
     record.matchesStored(resolved_.source);
     record.partial_ = slotList != nullptr;
     std::vector<RecordSlot>& values = record.slots_;
@@ -425,6 +433,9 @@ Result FileManager::writeInsert(Record& record, bool quiet)
         record.version = version;
         record.matchesStored(resolved_.source);
         record.partial_ = false;
+        if (!addedWatches_.empty())
+            for (const auto& [watch, added] : std::vector(addedWatches_))
+                added(record);
         return Result::Ok;
     } catch (const sqlite::SqliteError& e) {
         return failWrite(e, FileError::InsertFailed, record, quiet);
@@ -512,12 +523,8 @@ Result FileManager::writeSlots(Record& record, const std::vector<int>& slotList,
         update.bind(at, record.version);
         update.execute();
         if (layer_.storage().connection().changes() == 0) {
-            Record fresh(table_);
-            const bool same = loadPosition(record.position, fresh, true) == Result::Ok &&
-                              sameRowSince(record.version, fresh.version);
-            return fail(changedSinceRead(same ? FileError::ChangedByOther : FileError::DeletedByOther,
-                                         record.position, record.version, same ? fresh.version : kGone),
-                        true);
+            Record read = record; // told, not taken: the caller goes on from the row as it read it
+            return failAsOthers(read, true);
         }
         layer_.storage().wrote(s, record.position, record.version, next);
         record.version = next;
@@ -677,6 +684,10 @@ Result FileManager::failAsOthers(Record& record, bool quiet, FileError changed, 
     // row in its place, it is told as gone.
     Record fresh(table_);
     const Result now = loadPosition(record.position, fresh, true);
+    // A version that is no whole number refused the write itself, whoever made it so.
+    if (now == Result::Ok && fresh.version == kDamagedVersion)
+        if (const std::optional<FileProblem> damaged = damagedRow(record.position))
+            return fail(*damaged, quiet);
     const bool same = now == Result::Ok && sameRowSince(record.version, fresh.version);
     fail(changedSinceRead(same ? changed : gone, record.position, record.version,
                           same ? fresh.version : kGone),
@@ -1247,7 +1258,7 @@ SetRead<std::vector<QVariantList>> FileManager::readFields(const RowSet& rows,
                 row << storedValue(table_.fields[size_t(fields[i].field)], st, int(i) + first);
             out.push_back(std::move(row));
             if (places)
-                places->push_back({st.columnInt(0), st.columnInt(1), resolved_.source});
+                places->push_back({st.columnInt(0), storedVersion(st, 1), resolved_.source});
         }
         st.reset();
     } catch (const sqlite::SqliteError& e) {
@@ -1760,7 +1771,79 @@ Result FileManager::forEach(KeyRef key, const QVariantList& range,
 
 Result FileManager::fetchPosition(qint64 position)
 {
-    return loadPosition(position, *buffer_, false);
+    const Result read = loadPosition(position, *buffer_, false);
+    // A damaged row can be shown, never stored: told as a window opens on it, before anything is typed in
+    // vain.
+    if (read == Result::Ok && buffer_->version == kDamagedVersion)
+        if (const std::optional<FileProblem> damaged = damagedRow(position))
+            layer_.errors().report(*damaged, described());
+    return read;
+}
+
+namespace {
+
+// A value of the version column as the shell that wrote it shows it.
+QString shownVersion(sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        return QStringLiteral("NULL");
+    case SQLITE_BLOB: {
+        const QByteArray bytes(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+        const qsizetype shown = 16;
+        return QStringLiteral("x'%1'%2").arg(QString::fromLatin1(bytes.left(shown).toHex()),
+                                             bytes.size() > shown ? QStringLiteral("…") : QString());
+    }
+    default: {
+        const auto* bytes =
+            reinterpret_cast<const char*>(sqlite3_value_text(v)); // asked first: then its size
+        const QString text = QString::fromUtf8(bytes, sqlite3_value_bytes(v));
+        const qsizetype shown = 40;
+        return text.size() > shown ? text.left(shown) + QStringLiteral("…") : text;
+    }
+    }
+}
+
+} // namespace
+
+std::optional<FileProblem> FileManager::damagedRow(qint64 position)
+{
+    TableSql* s = sql(false);
+    if (!s)
+        return std::nullopt;
+    try {
+        sqlite::Statement& st = layer_.storage().prepare(
+            QStringLiteral("SELECT _ver FROM %1 WHERE _rid = ?").arg(s->qualified()));
+        st.bind(1, position);
+        std::optional<FileProblem> damaged;
+        if (st.step()) {
+            sqlite3_value* version = sqlite3_column_value(st.handle(), 0);
+            if (sqlite3_value_type(version) != SQLITE_INTEGER)
+                damaged =
+                    FileProblem{FileError::DamagedRow,
+                                {},
+                                QStringLiteral("rad %1 i %2 har «%3» i kolonnen _ver, der versjonen skal "
+                                               "være et helt tall")
+                                    .arg(position)
+                                    .arg(registerName(table_.label), shownVersion(version)),
+                                {}};
+        }
+        st.reset();
+        return damaged;
+    } catch (const sqlite::SqliteError&) {
+        return std::nullopt; // the write's refusal is told as it was
+    }
+}
+
+quint64 FileManager::watchAdded(std::function<void(const Record&)> added)
+{
+    addedWatches_.emplace_back(++lastWatch_, std::move(added));
+    return lastWatch_;
+}
+
+void FileManager::unwatchAdded(quint64 watch)
+{
+    std::erase_if(addedWatches_, [watch](const auto& w) { return w.first == watch; });
 }
 
 quint64 FileManager::follow(const Record& record)

@@ -87,7 +87,8 @@ public:
     QString messageName() const;
     // How messages name the table: its label and its file's full name.
     // The register by its label and the database file it is stored in: the file a user or whoever helps
-    // him can find on disk, not the catalogue's name of the table.
+    // him can find on disk, not the catalogue's name of the table; and the procedure of this context's
+    // window that reads or writes it.
     TableName described() const;
 
     Result open();
@@ -127,12 +128,31 @@ public:
     // is no longer stored holding the links it had. A record made under no row it read is stored as it is,
     // whatever its links name.
     void madeUnder(Record& made, const Record& row) const { newRows_.noteParent(made, row); }
+    // Whether the last insert found the row drawn for the buffer gone (deleted elsewhere, or a copy of the
+    // file put back) and stored the buffer as a new row: under its number where no other row had taken it,
+    // else under a number drawn for it.
+    bool insertedAnew() const { return newRows_.storedAnew(); }
+    // Whether the row as stored now holds what `known` held but for the links that cascades carry into it
+    // (a row it names renumbered, here or on another station): nobody has stored into it since.
+    bool onlyCarriedSince(const Record& known, const Record& stored) const
+    {
+        return newRows_.onlyCarried(known, stored);
+    }
+
+    // Tells `added` of each row this file adds from now on (a row drawn for a new record, a row inserted),
+    // as it is written, until unwatchAdded(): what a window made through the windows it called is known by
+    // the rows themselves, not by values another row may share. A row told of may yet be undone with its
+    // transaction.
+    quint64 watchAdded(std::function<void(const Record&)> added);
+    void unwatchAdded(quint64 watch);
 
     // Reads the record whose key equals the buffer's key values. A failed
     // fetch clears the buffer; a failed tryFetch leaves it as it was. A read
     // the storage refuses (a busy file, say) is reported and gives Failed.
     Result fetch(KeyRef key);
     bool tryFetch(KeyRef key);
+    // The row at a position, as a window opens on it: one whose version the file holds damaged is read, and
+    // told as a row that cannot be stored.
     Result fetchPosition(qint64 position);
     // Follows the row a stored record stands for, so that this context's own later writes of it are told
     // from another station's (see catchUp()); 0 for a record not stored. Every follow is ended by unfollow().
@@ -258,6 +278,8 @@ private:
     TableSql* sql(bool report = true);
     // A field's value as a record holds it, from a column of a row read.
     static QVariant storedValue(const FieldDef& field, const sqlite::Statement& row, int column);
+    // A row's version, from the column of a row read: kDamagedVersion for one that is no whole number.
+    static qint64 storedVersion(const sqlite::Statement& row, int column);
     // Fills every slot of a record from a row selected with TableSql::selectList().
     // With a slot list, the row's columns after the place are those slots, and only they are filled.
     void loadRow(Record& record, const sqlite::Statement& row,
@@ -278,6 +300,9 @@ private:
     // puts the row as stored into `record`, or its delete.
     Result failAsOthers(Record& record, bool quiet, FileError changed = FileError::ChangedByOther,
                         FileError gone = FileError::DeletedByOther);
+    // The problem of a row whose version in the file is no whole number (read at kDamagedVersion): what the
+    // version is and where; none for a row whose version is whole, or gone.
+    std::optional<FileProblem> damagedRow(qint64 position);
     // The table for a write: NotOpen, or Failed (reported) when it opens for reading only.
     Result writeAccess(FileError kind, bool quiet, TableSql*& s);
     Result failWrite(const sqlite::SqliteError& e, FileError kind, const Record& record, bool quiet);
@@ -404,6 +429,9 @@ private:
     } resolved_;
     // The record a keyed find() puts its values in, to take them as the key's fields take them.
     Record probe_;
+    // Who is told of each row added (watchAdded()), by the number each watch was given.
+    std::vector<std::pair<quint64, std::function<void(const Record&)>>> addedWatches_;
+    quint64 lastWatch_ = 0;
     // The rows that last held a text (heldCondition()), kept in a table of the connection's own while
     // neither it nor another station changes the files: a filter step's page, counts and sums share them.
     struct Held {

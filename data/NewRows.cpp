@@ -53,8 +53,23 @@ Result NewRows::prime(bool keepBuffer)
     buffer.version = 0;
     applyDefaults(keepBuffer);
     if (!file_.table().hasAutoNumber())
-        return Result::Ok;
+        return parentsStand();
     return drawAndKeep();
+}
+
+Result NewRows::parentsStand()
+{
+    // A form for a row that draws no number asks as it opens too: one under a row gone can never be stored.
+    Record& buffer = file_.record();
+    if (buffer.madeUnder.empty())
+        return Result::Ok;
+    if (!file_.sql(true))
+        return Result::NotOpen;
+    try {
+        return parentsStored(buffer, false) ? Result::Ok : Result::Failed;
+    } catch (const sqlite::SqliteError& e) {
+        return file_.failRead(e, false);
+    }
 }
 
 Result NewRows::primeKeepingNumber()
@@ -222,9 +237,13 @@ Result NewRows::insert(bool quiet)
             buffer.madeUnder.clear();
         return drawnNow;
     }
+    storedAnew_ = false;
     // The parents are asked in the write's own transaction: a parent deleted after the question would
     // otherwise still get the row. So is the drawn row written over, which a cascade may have carried.
     const bool overDrawn = table.hasAutoNumber() && drawn(buffer);
+    // A drawn row gone meanwhile (deleted elsewhere, a copy of the file put back) held nothing but its
+    // number, and nobody else read the record: what was typed is stored as a new row.
+    bool anew = false;
     std::optional<Transaction> together;
     if (!buffer.madeUnder.empty() || overDrawn) {
         if (!file_.sql(!quiet))
@@ -236,7 +255,8 @@ Result NewRows::insert(bool quiet)
                 together.emplace(layer.storage());
             if (!parentsStored(buffer, quiet))
                 return Result::Failed;
-            if (overDrawn)
+            anew = overDrawn && drawnGone(buffer);
+            if (overDrawn && !anew)
                 takeUpCarried(buffer);
         } catch (const sqlite::SqliteError& e) {
             return file_.failWrite(e, FileError::InsertFailed, buffer, quiet);
@@ -245,7 +265,9 @@ Result NewRows::insert(bool quiet)
     const qint64 position = buffer.position;
     // A row priming added is stored by writing over it. Any other keeps a number it was given, which a
     // second row with it refuses as any duplicate key is refused; only where it holds none is one drawn.
-    const Result r = overDrawn ? file_.writeUpdate(buffer, quiet) : file_.writeInsert(buffer, quiet);
+    const Result r = anew        ? storeAnew(buffer, quiet)
+                     : overDrawn ? file_.writeUpdate(buffer, quiet)
+                                 : file_.writeInsert(buffer, quiet);
     if (r == Result::Ok && together) {
         try {
             together->commit();
@@ -256,8 +278,48 @@ Result NewRows::insert(bool quiet)
     if (r == Result::Ok) {
         forget(position);
         buffer.madeUnder.clear();
+        storedAnew_ = anew;
     }
     return r;
+}
+
+bool NewRows::drawnGone(const Record& record)
+{
+    Record stored(file_.table());
+    const Result read = file_.loadPosition(record.position, stored, true);
+    // A read refused leaves it to the write, which fails as the file fails.
+    return read == Result::NotFound || (read == Result::Ok && !sameRowSince(record.version, stored.version));
+}
+
+Result NewRows::storeAnew(Record& record, bool quiet)
+{
+    // Refused (a key another row has), the record is as it was, and the next try stores it anew again.
+    const Record before = record;
+    const Result r = insertAnew(record, quiet);
+    if (r != Result::Ok)
+        record = before;
+    return r;
+}
+
+Result NewRows::insertAnew(Record& record, bool quiet)
+{
+    record.position = 0;
+    record.version = 0;
+    try {
+        // Its number stays unless another row has it now; a number drawn for it otherwise, as priming draws.
+        const TableDef& table = file_.table();
+        const auto autoKey = std::find_if(table.keys.begin(), table.keys.end(),
+                                          [](const KeyDef& k) { return k.autoComponent > 0; });
+        if (file_.duplicatedKey(record) >= 0 && !drawNumber(int(autoKey - table.keys.begin()), record))
+            return file_.fail(FileProblem{FileError::AutoNumberFailed,
+                                          autoKey->messageName(),
+                                          QStringLiteral("alle numrene er brukt"),
+                                          {}},
+                              quiet);
+    } catch (const sqlite::SqliteError& e) {
+        return file_.failWrite(e, FileError::InsertFailed, record, quiet);
+    }
+    return file_.writeInsert(record, quiet);
 }
 
 Result NewRows::giveUp()
@@ -413,10 +475,13 @@ std::vector<int> NewRows::carriedSlots() const
 bool NewRows::onlyCarried(const Record& stored) const
 {
     const auto at = drawn_.find(stored.position);
-    if (at == drawn_.end() || !at->second.stored.isValid() ||
-        stored.slotCount() != at->second.stored.slotCount())
+    return at != drawn_.end() && onlyCarried(at->second.stored, stored);
+}
+
+bool NewRows::onlyCarried(const Record& then, const Record& stored) const
+{
+    if (!then.isValid() || &then.table() != &file_.table() || stored.slotCount() != then.slotCount())
         return false;
-    const Record& then = at->second.stored;
     const std::vector<int> carried = carriedSlots();
     for (int i = 0; i < stored.slotCount(); ++i)
         if (std::find(carried.begin(), carried.end(), i) == carried.end() && stored.slot(i) != then.slot(i))

@@ -48,6 +48,10 @@ public:
     // cascades carry (its parent renumbered, here or on another station): nobody has stored into it, and it
     // is still this station's drawn row.
     bool onlyCarried(const Record& stored) const;
+    // The same of any row: whether as stored it holds what `known` held but for those links.
+    bool onlyCarried(const Record& known, const Record& stored) const;
+    // Whether the last insert stored the buffer as a new row because its drawn row was gone.
+    bool storedAnew() const { return storedAnew_; }
 
 private:
     // Draws a number and adds the buffer's row; `added`, when given, takes the row as stored.
@@ -59,6 +63,15 @@ private:
     std::vector<int> carriedSlots() const;
     // Draws the buffer's number as priming does, and keeps its row as drawn.
     Result drawAndKeep();
+    // Whether the buffer's drawn row is no longer stored: deleted, or another row in its place.
+    bool drawnGone(const Record& record);
+    // Stores the record of a drawn row that is gone as a new row, inside the insert's transaction: under its
+    // number where no other row holds it, else under one drawn for it.
+    Result storeAnew(Record& record, bool quiet);
+    Result insertAnew(Record& record, bool quiet);
+    // Whether the rows a new record is made under still stand, for a record that draws no row (whose
+    // insert asks again).
+    Result parentsStand();
     bool drawNumber(int key, Record& record);
     void applyDefaults(bool keepGiven);
     void forget(qint64 position);
@@ -79,6 +92,7 @@ private:
         Record stored;
     };
     std::map<qint64, Drawn> drawn_;
+    bool storedAnew_ = false;
 };
 
 } // namespace eira::data

@@ -350,7 +350,7 @@ std::vector<Record> RelationManager::visited(FileManager& child, sqlite::Stateme
         Record& row = rows.emplace_back(Record(table, Record::Unfilled{}));
         row.slots_.resize(size_t(table.slotCount));
         row.position = select.columnInt(0);
-        row.version = select.columnInt(1);
+        row.version = FileManager::storedVersion(select, 1);
         for (size_t i = 0; i < slotList.size(); ++i)
             row.slots_[size_t(slotList[i])] = FileManager::storedValue(
                 table.fields[size_t(sql->fieldOfSlot(slotList[i]))], select, int(i) + 2);
@@ -637,7 +637,7 @@ bool RelationManager::cascadeDelete(int table, const Record& record, const std::
     return true;
 }
 
-Result RelationManager::update()
+Result RelationManager::update(Edits edits)
 {
     Record& buffer = file_.record();
     std::vector<int> opened;
@@ -672,12 +672,24 @@ Result RelationManager::update()
     const Record written = buffer;
     if (!found || before.version != buffer.version) {
         change->rollback();
+        // A refused read says nothing of what became of the row, and a row made damaged since it was read is
+        // no station's change: each is told as what it is, and the user keeps what he typed.
+        std::optional<FileProblem> told;
+        if (!found && read != Result::NotFound)
+            told = file_.lastError();
+        else if (found && before.version == kDamagedVersion)
+            told = file_.damagedRow(buffer.position);
+        if (told) {
+            layer_.errors().report(*told, file_.described());
+            releaseAll(opened);
+            return Result::Failed;
+        }
         // Another row in its place is none of the user's: the row read is gone.
         const bool same = found && sameRowSince(buffer.version, before.version);
-        layer_.errors().report(file_.changedSinceRead(read == Result::NotFound || (found && !same)
-                                                          ? FileError::DeletedByOther
-                                                          : FileError::ChangedByOther,
-                                                      buffer.position, buffer.version,
+        const bool unedited = edits == Edits::None;
+        const FileError kind = same ? (unedited ? FileError::ChangedUnedited : FileError::ChangedByOther)
+                                    : (unedited ? FileError::DeletedSinceRead : FileError::DeletedByOther);
+        layer_.errors().report(file_.changedSinceRead(kind, buffer.position, buffer.version,
                                                       same ? before.version : FileManager::kGone),
                                file_.described());
         if (same)
@@ -762,7 +774,13 @@ Result RelationManager::remove(bool ask)
         Record current(file_.table());
         const Result read = file_.loadPosition(position, current, true);
         bool done = false;
-        if (read == Result::Ok && current.version != buffer.version) {
+        std::optional<FileProblem> damaged;
+        if (read == Result::Ok && current.version != buffer.version && current.version == kDamagedVersion)
+            damaged = file_.damagedRow(position);
+        if (damaged) {
+            // Made damaged since it was read: what the user chose is no longer what the file holds.
+            failWith(*damaged, file_);
+        } else if (read == Result::Ok && current.version != buffer.version) {
             // Changed by another station since it was read, it is not the row the user chose to delete; in
             // its place, another station's row is no row of his at all, and his is gone already.
             const bool same = sameRowSince(buffer.version, current.version);
@@ -770,12 +788,14 @@ Result RelationManager::remove(bool ask)
                                             position, buffer.version,
                                             same ? current.version : FileManager::kGone),
                      file_);
-        } else if (read != Result::Ok) {
+        } else if (read == Result::NotFound) {
             // Gone already: what the user asked for is done, and nothing of his is lost.
-            failWith(file_.changedSinceRead(read == Result::NotFound ? FileError::DeletedSinceRead
-                                                                     : FileError::ChangedByOther,
-                                            position, buffer.version, FileManager::kGone),
+            failWith(file_.changedSinceRead(FileError::DeletedSinceRead, position, buffer.version,
+                                            FileManager::kGone),
                      file_);
+        } else if (read != Result::Ok) {
+            // A refused read says nothing of what became of the row; it may pass on a second try.
+            failFrom(file_.table().id);
         } else if (cascadeDelete(file_.table().id, current)) {
             if (file_.writeDelete(current, true) == Result::Ok) {
                 try {
@@ -797,7 +817,8 @@ Result RelationManager::remove(bool ask)
         // A refusal is final; anything else may pass on a second try (a busy file, say).
         const FileError kind = failure_->problem.kind;
         if (kind == FileError::RestrictedDelete || kind == FileError::ChangedByOther ||
-            kind == FileError::ChangedNotDeleted || kind == FileError::DeletedSinceRead) {
+            kind == FileError::ChangedNotDeleted || kind == FileError::DeletedSinceRead ||
+            kind == FileError::DamagedRow) {
             report();
             return Result::Failed;
         }

@@ -17,6 +17,14 @@ namespace sqlite {
 class Statement;
 }
 
+// What the writer of a record knows of what it holds.
+enum class Edits {
+    Unknown,
+    // What its row held when its window read it, but for what the program puts in itself as it writes (a
+    // registration stamp): a refusal then speaks of no changes of the user's.
+    None,
+};
+
 // Keeps the tables related to one table consistent: a changed link value is
 // carried to the children, a delete cascades or is restricted, and each such
 // change is one transaction over every table it touches.
@@ -32,7 +40,7 @@ public:
 
     // Writes the buffer and carries changed link values to the children. A buffer that holds what its row
     // holds at the version it was read writes nothing, and is Ok.
-    Result update();
+    Result update(Edits edits = Edits::Unknown);
     // Deletes the buffer's record and applies each relation's delete mode.
     Result remove(bool ask = true);
     // Deletes without a question or a message.

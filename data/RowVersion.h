@@ -28,6 +28,10 @@ qint64 nextRowVersion(qint64 version, qint64 step);
 // both of its marks.
 QString nextRowVersionSql();
 
+// The version a row is read at whose stored version is no whole number (a text, a REAL, a blob: the shell
+// can write one): no write matches it, and no other version is its row's.
+inline constexpr qint64 kDamagedVersion = -(qint64(1) << 62);
+
 // Whether the row found stored at `stored` is the row read at `read`: as written since, as it was before
 // (a copy of the file put back), or not written at all.
 bool sameRowSince(qint64 read, qint64 stored);

@@ -50,6 +50,7 @@ QString measureIdent()
 struct MeasureSession {
     QString openedYear;
     qint64 openedNumber = 0;
+    QString numberedYear; // the year the number the form shows belongs to
     CarryOpening opening;
     std::vector<CarryQuestion> carry;
 };
@@ -128,8 +129,10 @@ bool askCarryBack(ui::FormWindow& form, MeasureSession& session)
     return true;
 }
 
-// The number the measure is stored under in its year: drawn in the save's transaction when the year is
-// another than the one it is stored in.
+// The number the measure has in its year: its own in the year it is stored in, the next free one in another
+// (its old one back in the year it opened in, while nobody has taken it). Worked out as the year is
+// accepted, so that the form shows it; drawn again in the save's transaction, as another station may have
+// taken it meanwhile.
 bool renumberMeasure(ui::FormWindow& form, const MeasureSession& session)
 {
     Record& r = form.record();
@@ -154,6 +157,20 @@ bool renumberMeasure(ui::FormWindow& form, const MeasureSession& session)
     r.set(TIT::NUMMER, number);
     shell::glo().Aar2 = year;
     return true;
+}
+
+// A year accepted (typed, or taken with a budget account of another year): the measure is numbered in it at
+// once, and the measure list follows it there.
+void numberInYear(ui::FormWindow& form, MeasureSession& session)
+{
+    const QString year = form.record().text(TIT::AAR).trimmed();
+    if (form.readOnly() || !form.storedRecord() || year == session.numberedYear)
+        return;
+    session.numberedYear = year;
+    if (!renumberMeasure(form, session))
+        return; // told
+    shell::glo().Aar2 = year;
+    form.refreshControls();
 }
 
 QCoro::Task<> chooseMeasureTenant(QPointer<ui::FormWindow> form)
@@ -271,7 +288,7 @@ void buildMeasureConditionTab(ui::FormWindow& form, QWidget* page)
         page);
     addAccounts(form, f, page);
     QLineEdit* account = form.addEntry(QStringLiteral("Konto:"), TIT::KONTO, {.page = page});
-    // A budget account of another year moves the measure to that year; its number is drawn when it is saved.
+    // A budget account of another year moves the measure to that year, and numbers it there.
     form.addPick(account, {.list = ids::BrowBudsjett,
                            .table = Tables::Budsjett_aar,
                            .tip = QStringLiteral("Tabell budsjettkonti"),
@@ -613,8 +630,15 @@ void buildMeasureForm(ui::FormWindow& form, std::shared_ptr<MeasureSession> sess
     const Record& r = form.record();
     session->openedYear = r.text(TIT::AAR);
     session->openedNumber = r.number(TIT::NUMMER);
+    session->numberedYear = session->openedYear.trimmed();
     session->opening = carryOpening(r);
     QPointer<ui::FormWindow> self(&form);
+    form.afterTyping(form.control<QLineEdit>(TIT::AAR),
+                     [session](ui::FormWindow& w) { numberInYear(w, *session); });
+    QObject::connect(&form, &ui::FormWindow::refreshed, &form, [self, session] {
+        if (self)
+            numberInYear(*self, *session);
+    });
     QTimer::singleShot(0, &form, [self] {
         if (self)
             askAssignmentFinished(*self);

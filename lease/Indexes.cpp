@@ -102,8 +102,11 @@ QCoro::Task<> indexList(std::shared_ptr<ui::Context> context)
     desc.columns = {ui::edited(IND::DATO, QStringLiteral("Dato"), ui::pictures::longDate)
                         .asRequired()
                         .typedAs(QStringLiteral("@d6B")),
+                    // Tab stops on the type's name between the date and the value, as the user passes
+                    // through the row's three columns; nothing is stored of it.
                     ui::shown(IND::INDEKS_TYPE, QStringLiteral("Betegnelse"), QStringLiteral("@s30"))
-                        .computed([name](const Record&) { return QVariant(*name); }),
+                        .computed([name](const Record&) { return QVariant(*name); })
+                        .stopsTab(),
                     ui::edited(IND::INDEKS, QStringLiteral("Indeks"), QStringLiteral("@n9.1B"))
                         .asRequired()
                         .typedAs(QStringLiteral("@n9.1B"), ui::EntryValidator::Range{0, 9999999.9})};
@@ -118,12 +121,18 @@ QCoro::Task<> indexList(std::shared_ptr<ui::Context> context)
     };
     desc.primeRow = [shownType](Record& r) { r.set(IND::INDEKS_TYPE, shownType()); };
     desc.insertWhen = [shownType](const Record*) { return !shownType().isEmpty(); };
-    desc.insertWaits = QStringLiteral("Velg indekstype først");
+    // With no type at all there is none to choose: the user is told where types are made.
+    const QStringList choices = indexTypeChoices(*layer);
+    desc.insertWaits =
+        choices.isEmpty()
+            ? QStringLiteral(
+                  "Ingen indekstyper er registrert. Indekstyper legges inn i listen «Indeks-typer», som "
+                  "åpnes med «...» ved «Indeks type» i skjemaet for eiendom, bygning eller leieavtale.")
+            : QStringLiteral("Velg indekstype først");
     desc.loadOnOpen = false;
     ui::BrowseWindow* list = ui::listWindow(context, std::move(desc));
 
     auto* bar = new ui::FilterBar(context, list);
-    const QStringList choices = indexTypeChoices(*layer);
     const ui::Binding<QString> choice{[type, choices] { return indexTypeChoiceOf(choices, type.load()); },
                                       [type](const QString& c) { type.store(indexTypeOfChoice(c)); }};
     *typeBox = bar->addChoice(QStringLiteral("Indeks type:"), choices, choice, {});

@@ -121,6 +121,7 @@ void buildLeaseObjectForm(ui::FormWindow& form, std::shared_ptr<ObjectState> s)
     s->read(layer, o);
     s->openedAar = o.text(L_B::AAR);
     s->openedAvtaleNr = o.number(L_B::AVTALE_NR);
+    s->request = form.request();
     if (form.request() == ui::Insert) {
         // The building of the object's own number, never whatever building the caller last read.
         tell(primeLeaseObject(o, s->sources(), s->liable()));
@@ -339,6 +340,8 @@ void buildLeaseObjectForm(ui::FormWindow& form, std::shared_ptr<ObjectState> s)
                          self->enablePage(roomsPage, s->keyAsStored(self->record()));
                          static_cast<void>(conditions);
                      });
+    QObject::connect(&form, &ui::FormWindow::givingUp, &form,
+                     [self, s] { s->differs = !s->snapshot || !(self->record() == *s->snapshot); });
     QObject::connect(&form, &ui::FormWindow::saved, &form, [self, s, roomList] {
         s->stored = true;
         s->snapshot = self->record();
@@ -353,10 +356,14 @@ void buildLeaseObjectForm(ui::FormWindow& form, std::shared_ptr<ObjectState> s)
     renew(form, *s);
 }
 
-// Once the form is closed: the leases it changed are summed again from their stored lease objects.
+// Once the form is closed: the leases it may have changed are summed again from their stored lease objects
+// (after a new object or a delete, whatever their end, or a record that differed from the one opened or
+// saved last), and after any save: a lease object saved with the save button and then closed unchanged has
+// changed its lease all the same.
 void sumLeasesAfter(ui::Context& context, const ObjectState& s)
 {
-    if (!s.stored)
+    const bool mayHaveChanged = s.stored || s.differs || s.request == ui::Insert || s.request == ui::Delete;
+    if (s.request == ui::View || !mayHaveChanged)
         return;
     data::DataLayer& layer = context.data();
     const Record& o = context.record(Tables::Leieavtale_bygning);

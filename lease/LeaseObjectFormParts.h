@@ -41,6 +41,9 @@ struct ObjectState {
     QString openedAar;              // the lease the object belonged to when the form opened
     qint64 openedAvtaleNr = 0;
     bool stored = false; // a save of any kind went through
+    quint8 request = 0;  // what the form was opened for
+    // The form was given up with its record other than the snapshot.
+    bool differs = false;
 
     bool liable() const { return tenant && tenant->number(L_T::MVAPLIKTIG) != 0; }
     RateSources sources() const

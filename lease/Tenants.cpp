@@ -100,9 +100,9 @@ ui::BrowseSpec tenantsSpec()
                      QStringLiteral("Mva Pliktig")),
                  ui::shown(L_T::ADRESSE1, QStringLiteral("Adresse"), QStringLiteral("@s25"))
                      .withLower(L_T::ADRESSE2, QStringLiteral("@s25")),
-                 ui::shown(L_T::TELEFON, QStringLiteral("Telefon")),
-                 ui::shown(L_T::MOBILTELEFON, QStringLiteral("Mobiltelefon")),
-                 ui::shown(L_T::TELEFAX, QStringLiteral("Telefax")),
+                 ui::shown(L_T::TELEFON, QStringLiteral("Telefon")).ofDigits(),
+                 ui::shown(L_T::MOBILTELEFON, QStringLiteral("Mobiltelefon")).ofDigits(),
+                 ui::shown(L_T::TELEFAX, QStringLiteral("Telefax")).ofDigits(),
                  ui::shown(L_T::EMAIL, QStringLiteral("Email"), QStringLiteral("@s200"))};
     s.alternateRows = kTenantRows;
     s.selectAlways = true;

@@ -197,10 +197,14 @@ void BuildingsWindow::buildBuildings()
                          {}, 180)),
         page));
 
-    // The areas of every building the list shows; the label says which area when no gross area is given.
+    // The areas of every building the list shows, each under the column it adds up: the gross (or usable)
+    // area under "Bruttoareal", the heated under "Oppvarmet", a line lower as that column shows it; the label
+    // says which area when no gross area is given.
     const QString area = QStringLiteral("Sum areal:"), heated = QStringLiteral("Sum oppvarmet areal:");
+    constexpr int kAreaColumn = 3, kHeatedColumn = 4;
     ui::TotalsPanel* sums = page->addTotals(
-        {{area, 0, 0, false, pictures::areaTotal}, {heated, 0, 2, false, pictures::areaTotal}},
+        {{area, 0, 0, false, pictures::areaTotal, kAreaColumn},
+         {heated, 1, 2, false, pictures::areaTotal, kHeatedColumn}},
         [this, buildings, area, heated](ui::TotalsPanel& panel) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
             const auto sums = context()

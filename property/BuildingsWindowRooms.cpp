@@ -84,6 +84,30 @@ void BuildingsWindow::buildRooms()
     roomDrag->alsoCarry(ui::kRoomBuildingDrag,
                         [list] { return list->currentRecord()->text(ROM::BYGNING_NR); });
 
+    // The three areas after one "Sum:", each under its column right below the rooms; each cell keeps its
+    // own name.
+    const QString net = QStringLiteral("Sum netto:"), rentable = QStringLiteral("Sum nto leieareal:"),
+                  gross = QStringLiteral("Sum brutto:"), count = QStringLiteral("Antall rom:");
+    const auto feed = [this, list, net, rentable, gross, count](ui::TotalsPanel& panel) {
+        RoomTotals sums;
+        if (buildings()->currentRecord())
+            if (!list->forEachRow([&](const Record& r) { sums.add(r); }))
+                return; // rows refused (told): the sums stay as they were shown
+        panel.showValue(count, sums.count);
+        panel.showValue(net, sums.net);
+        panel.showValue(rentable, sums.rentableNet);
+        panel.showValue(gross, sums.gross);
+    };
+    constexpr int kGrossColumn = 2, kNetColumn = 3, kRentableColumn = 4;
+    ui::TotalsPanel* roomSums = p->addTotals({{net, 0, 0, false, pictures::area, kNetColumn},
+                                              {rentable, 0, 2, false, pictures::area, kRentableColumn},
+                                              {gross, 0, 4, false, pictures::area, kGrossColumn},
+                                              {count, 0, 0, false, pictures::count}},
+                                             feed);
+    roomSums->relabel(gross, QStringLiteral("Sum:"));
+    roomSums->relabel(net, QString());
+    roomSums->relabel(rentable, QString());
+
     ui::FilterBar* options = p->addFilterBar(false);
     shell::addLeaseDateFilter(*options, QStringLiteral("Avtaledato:"), QStringLiteral("Kalender"), QString());
     options->addCheck(shell::settings::Kun_ledige_rom.shared<bool>(),
@@ -118,28 +142,6 @@ void BuildingsWindow::buildRooms()
         if (b && mayUpdate && Sum_bygningsareal(layer, b->text(BYG::BYGNING_NR), true) == SumOutcome::Applied)
             reload();
     });
-
-    // The three areas after one "Sum:"; each cell keeps its own name.
-    const QString net = QStringLiteral("Sum netto:"), rentable = QStringLiteral("Sum nto leieareal:"),
-                  gross = QStringLiteral("Sum brutto:"), count = QStringLiteral("Antall rom:");
-    const auto feed = [this, list, net, rentable, gross, count](ui::TotalsPanel& panel) {
-        RoomTotals sums;
-        if (buildings()->currentRecord())
-            if (!list->forEachRow([&](const Record& r) { sums.add(r); }))
-                return; // rows refused (told): the sums stay as they were shown
-        panel.showValue(count, sums.count);
-        panel.showValue(net, sums.net);
-        panel.showValue(rentable, sums.rentableNet);
-        panel.showValue(gross, sums.gross);
-    };
-    ui::TotalsPanel* roomSums = p->addTotals({{net, 0, 0, false, pictures::area},
-                                              {rentable, 0, 2, false, pictures::area},
-                                              {gross, 0, 4, false, pictures::area},
-                                              {count, 0, 6, false, pictures::count}},
-                                             feed);
-    roomSums->relabel(net, QStringLiteral("Sum:"));
-    roomSums->relabel(rentable, QString());
-    roomSums->relabel(gross, QString());
 
     // The leases of the selected room.
     ui::FilterBar* leasesRow = p->addFilterBar(false);

@@ -268,6 +268,7 @@ void buildRoomForm(ui::FormWindow& form)
         shell::settings::Kalkuler_rom.shared<bool>().labelled(QStringLiteral("Kalkuler rom til bygning")),
         &form, QStringLiteral("Summerer rom til bygningspost"));
     calculate->setObjectName(QStringLiteral("kalkulerRom"));
+    calculate->setStatusTip(QStringLiteral("Summerer rom til bygningspost når rom er endret"));
     form.addRow(calculate, general);
 
     QWidget* comment = form.addPage(QStringLiteral("Kommentar"));

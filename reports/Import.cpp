@@ -324,9 +324,12 @@ QCoro::Task<> ImportWindow::showRoom()
 
 void ImportWindow::runImport()
 {
+    // What the last run found goes as this one starts, its status with its lists: beside a building refused
+    // now, "Ferdig!" would tell of a run that did not happen.
     showResultTabs(false, false);
     missing_->clear();
     duplicates_->clear();
+    status_->clear();
     if (ui::formEnvironment().rights(kRoomRights) < 2) {
         platform::messages().ask(QStringLiteral("Kun lesetilgang!"));
         return;

@@ -1,7 +1,6 @@
 #include "shell/Departments.h"
 
 #include "data/Fields.h"
-#include "platform/core/MessageBox.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormWindow.h"
 #include "ui/Layout.h"
@@ -21,36 +20,6 @@ constexpr ui::ProcedureId kFormSeksjon{"FormSeksjon"};
 
 namespace {
 
-QString counted(qint64 n, const char* one, const char* many)
-{
-    return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? one : many));
-}
-
-// A department in use stays: its staff members and sections would name a department that is gone.
-bool departmentMayGo(data::DataLayer& layer, const data::Record& department)
-{
-    const QString name = data::Record::clipText(department.text(AVD::AVDELINGSNAVN));
-    const NameUse use = departmentUse(layer, name);
-    if (use.unread)
-        return false;
-    if (!use.any())
-        return true;
-    platform::messages().ask(departmentInUseText(name, use));
-    return false;
-}
-
-bool sectionMayGo(data::DataLayer& layer, const data::Record& section)
-{
-    const QString name = data::Record::clipText(section.text(SEK::SEKSJONSNAVN));
-    const NameUse use = sectionUse(layer, section.text(SEK::AVDELINGSNAVN), name);
-    if (use.unread)
-        return false;
-    if (!use.any())
-        return true;
-    platform::messages().ask(sectionInUseText(name, use));
-    return false;
-}
-
 // The names of the departments, in the order of their key.
 QStringList departmentNames(data::DataLayer& layer)
 {
@@ -67,23 +36,6 @@ QStringList departmentNames(data::DataLayer& layer)
 
 } // namespace
 
-QString departmentInUseText(const QString& department, const NameUse& use)
-{
-    QStringList users;
-    if (use.staff > 0)
-        users << counted(use.staff, "medarbeider", "medarbeidere");
-    if (use.sections > 0)
-        users << counted(use.sections, "seksjon", "seksjoner");
-    return QStringLiteral("Avdelingen %1 kan ikke slettes.|Den brukes av %2.")
-        .arg(data::Record::clipText(department).trimmed(), users.join(QStringLiteral(" og ")));
-}
-
-QString sectionInUseText(const QString& section, const NameUse& use)
-{
-    return QStringLiteral("Seksjonen %1 kan ikke slettes.|Den brukes av %2.")
-        .arg(data::Record::clipText(section).trimmed(), counted(use.staff, "medarbeider", "medarbeidere"));
-}
-
 QCoro::Task<> BrowAvdeling(std::shared_ptr<ui::Context> context)
 {
     data::DataLayer* layer = &context->data();
@@ -97,20 +49,13 @@ QCoro::Task<> BrowAvdeling(std::shared_ptr<ui::Context> context)
     desc.inPlace = true;
     // Edits in the list write as a form would: they need the user's rights on the departments.
     desc.rightsName = QStringLiteral("Avdeling");
-    desc.mayDelete = [layer](const data::Record& r) { return departmentMayGo(*layer, r); };
+    // A department deleted leaves the staff members that name it as they are: their names are copies.
     desc.withWrite = [layer](data::WriteKind kind, const data::Record& before, const data::Record& after) {
-        switch (kind) {
-        case data::WriteKind::Update:
-            return carryDepartmentName(*layer, before.text(AVD::AVDELINGSNAVN),
-                                       after.text(AVD::AVDELINGSNAVN));
-        case data::WriteKind::Delete:
-            // Asked again inside the delete: another station may have used it since.
-            return departmentMayGo(*layer, before);
-        case data::WriteKind::Insert:
-            break;
-        }
-        return true;
+        if (kind != data::WriteKind::Update)
+            return true;
+        return carryDepartmentName(*layer, before.text(AVD::AVDELINGSNAVN), after.text(AVD::AVDELINGSNAVN));
     };
+    desc.changeBeforeInsert = true;
     co_await ui::browse(std::move(context), std::move(desc));
 }
 
@@ -159,16 +104,12 @@ QCoro::Task<> FormSeksjon(std::shared_ptr<ui::Context> context)
     desc.rightsName = QStringLiteral("Seksjon");
     desc.saveButton = false;
     desc.historyKey = QKeySequence(Qt::Key_F3);
-    desc.mayOpen = [](ui::Context& c) {
-        return c.request() != ui::Delete || sectionMayGo(c.data(), c.record(Tables::Seksjon));
-    };
+    // A section deleted leaves the staff members that name it as they are: their names are copies.
     desc.withWrite = [](ui::FormWindow& form) {
         data::DataLayer& layer = form.context().data();
         const data::Record* before = form.storedRecord();
-        if (!before)
+        if (!before || form.request() == ui::Delete)
             return true;
-        if (form.request() == ui::Delete)
-            return sectionMayGo(layer, *before);
         return carrySectionName(layer, before->text(SEK::AVDELINGSNAVN), before->text(SEK::SEKSJONSNAVN),
                                 form.record().text(SEK::AVDELINGSNAVN),
                                 form.record().text(SEK::SEKSJONSNAVN));

@@ -397,12 +397,8 @@ void InnstillingerWindow::Oppdater_byggkostnader(const QString& mode)
         platform::messages().ask(QStringLiteral("Alle bygg i datasettet har allerede denne verdien."));
         return;
     }
-    const QString what =
-        m == BuildingCostMode::FK ? QStringLiteral("felleskostnaden") : QStringLiteral("eiers FDV-kostnad");
-    if (platform::messages().ask(QStringLiteral("Vil du oppdatere %1 for %2 bygg?").arg(what).arg(total),
-                                 QStringLiteral("Oppdater bygg"), platform::MessageIcon::Question,
-                                 platform::Buttons::YesNo, 2) != 1)
-        return;
+    // Started at once, asking nothing: its progress can be stopped, and a stop leaves every building as it
+    // was.
     QProgressDialog dialog(QString(), QStringLiteral("Avbryt"), 0, total, this);
     dialog.setWindowTitle(QStringLiteral("Oppdater bygg"));
     dialog.setMinimumDuration(500);

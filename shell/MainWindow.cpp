@@ -6,6 +6,7 @@
 #include "lease/core/LeaseProcedureIds.h"
 #include "platform/PrinterDialogs.h"
 #include "platform/ProgramLauncher.h"
+#include "platform/core/MessageBox.h"
 #include "platform/core/PathMap.h"
 #include "property/core/PropertyProcedureIds.h"
 #include "reports/core/ReportProcedureIds.h"
@@ -377,9 +378,45 @@ void MainWindow::startInvoiceProgram()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // However the run ends from here (the close box, Alt+F4, "Exit", the toolbar's button), the windows
+    // inside the frame end first, each as its own close box would end it: a new record's form gives up the
+    // row drawn for it and what its lists made. The close step follows once none is left.
+    if (closing_ || !ui::ProcedureWindow::openWindows().isEmpty()) {
+        event->ignore();
+        closeWindowsFirst();
+        return;
+    }
     if (onClose)
         onClose();
     QMainWindow::closeEvent(event);
+}
+
+QCoro::Task<> MainWindow::closeWindowsFirst()
+{
+    if (closing_)
+        co_return;
+    closing_ = true;
+    QPointer<MainWindow> self(this);
+    const QPointer<ui::ProcedureWindow> staying = co_await ui::ProcedureWindow::closeAll();
+    if (!self)
+        co_return;
+    closing_ = false;
+    if (!staying) {
+        close();
+        co_return;
+    }
+    // The window that would not end has said why, where it knows (a row another station holds); the run goes
+    // on with it in front, and the user is told what keeps the program from ending.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(staying->parentWidget()); sub && sub->mdiArea())
+        sub->mdiArea()->setActiveSubWindow(sub);
+    else
+        staying->activateWindow();
+    const QString title = staying->windowTitle().trimmed();
+    platform::messages().ask(
+        title.isEmpty()
+            ? QStringLiteral("Programmet avsluttes ikke: et vindu kan ikke lukkes.")
+            : QStringLiteral("Programmet avsluttes ikke: vinduet «%1» kan ikke lukkes.").arg(title),
+        productName(), platform::MessageIcon::Exclamation);
 }
 
 } // namespace eira::shell

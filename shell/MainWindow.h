@@ -2,6 +2,7 @@
 
 #include "ui/ProcedureId.h"
 
+#include <QCoroTask>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -43,9 +44,12 @@ public:
     // Runs the invoice program with the user's ident, in its own directory.
     void startInvoiceProgram();
 
-    // The dataset command and the close step belong to the program start.
+    // The dataset command and the close step belong to the program start. The close step runs once the
+    // windows inside the frame have all ended.
     std::function<void()> onDatasetCommand;
     std::function<void()> onClose;
+    // The frame is ending the windows inside it before it closes.
+    bool closing() const { return closing_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -58,11 +62,15 @@ private:
     void startsProcedure(QAction* action, ui::ProcedureId procedure);
     void buildMenus();
     void buildToolbar();
+    // Ends every window inside the frame as its own close box would, then closes the frame; a window that
+    // will not end keeps the frame open, and the user is told which.
+    QCoro::Task<> closeWindowsFirst();
 
     QMdiArea* workspace_;
     QHash<QString, QAction*> actions_;
     QList<QPointer<QAction>> held_;
     bool holding_ = false; // the dataset list runs: a refresh enables nothing
+    bool closing_ = false;
     QList<std::pair<ui::ProcedureId, QAction*>> starts_;
     QString invoiceDirectory_;
 };

@@ -72,7 +72,7 @@ QCoro::Task<> Program::chooseDataset()
 
 QCoro::Task<bool> Program::startUp()
 {
-    data::ErrorManager::instance().registerProcedure(QStringLiteral("Main"));
+    data::ErrorManager::instance().registerProcedure(QStringLiteral("Main"), &context_->data());
     installStartUpRights();
     // Every context made from now on is named after the dataset current when it is made; the program's own
     // context, made before a dataset is chosen, is named below whenever one is chosen.
@@ -155,6 +155,9 @@ QCoro::Task<> Program::changeDataset()
     if (!window_)
         co_return;
     window_->holdCommands(false);
+    // Closed because the program ends: no checks are made and no lists started for a run that is ending.
+    if (window_->closing())
+        co_return;
     window_->refresh();
     Sett_filnavn(context_->data());
     if (deadlineChecks)
@@ -174,7 +177,7 @@ void Program::closeStep()
         context_->data().relation(Tables::Datasett).close();
     }
     platform::TempFiles::instance().removeAll();
-    data::ErrorManager::instance().unregisterProcedure(QStringLiteral("Main"));
+    data::ErrorManager::instance().unregisterProcedure(QStringLiteral("Main"), &context_->data());
 }
 
 } // namespace eira::shell

@@ -337,7 +337,9 @@ QCoro::Task<> FormMedarbeidere(std::shared_ptr<ui::Context> context)
         if (before && before->text(MED::AVDELING) == after.text(MED::AVDELING) &&
             before->text(MED::SEKSJON) == after.text(MED::SEKSJON))
             return true;
-        return placeStands(f.context().data(), after.text(MED::AVDELING), after.text(MED::SEKSJON));
+        const bool departmentChosen = !before || before->text(MED::AVDELING) != after.text(MED::AVDELING);
+        return placeStands(f.context().data(), after.text(MED::AVDELING), after.text(MED::SEKSJON),
+                           departmentChosen);
     };
     desc.build = [parts](ui::FormWindow& f) {
         parts->form = &f;

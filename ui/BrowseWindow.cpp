@@ -6,6 +6,7 @@
 #include "data/FieldPicture.h"
 #include "data/KeptChanges.h"
 #include "data/RowSet.h"
+#include "data/RowVersion.h"
 #include "data/catalogue/Catalogue.h"
 #include "platform/Desktop.h"
 #include "ui/ChoiceDelegate.h"
@@ -20,6 +21,7 @@
 #include "ui/OwnerPictures.h"
 #include "ui/PictureDelegate.h"
 #include "ui/RowLook.h"
+#include "ui/ShownCellDelegate.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -471,7 +473,7 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
         // Dates and numbers in digits, the widest of their characters; an icon beside the value takes room
         // of its own.
         const int each =
-            picture.kind() == Picture::Kind::Text
+            picture.kind() == Picture::Kind::Text && !column.digits
                 ? metrics.averageCharWidth()
                 : std::max(metrics.averageCharWidth(), metrics.horizontalAdvance(QLatin1Char('0')));
         int width = std::clamp(chars, 4, 36) * each + 16;
@@ -492,6 +494,8 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
                 int(c), new PictureDelegate(Picture(column.editPicture), column.editRange, table_));
         else if (!column.choices.empty())
             table_->setItemDelegateForColumn(int(c), new ChoiceDelegate(column.choices, table_));
+        else if (column.tabStop)
+            table_->setItemDelegateForColumn(int(c), new ShownCellDelegate(table_));
         else if (column.hasLower())
             table_->setItemDelegateForColumn(int(c), new ColumnLinesDelegate(table_));
     }
@@ -551,8 +555,12 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
         });
     }
     if (!desc_.form.isNull() || desc_.inPlace) {
+        // Made in the order they stand, which is the order Tab reaches them in.
+        if (desc_.changeBeforeInsert)
+            change_ = button(desc_.changeText, desc_.changeTip);
         insert_ = button(desc_.insertText, desc_.insertTip);
-        change_ = button(desc_.changeText, desc_.changeTip);
+        if (!desc_.changeBeforeInsert)
+            change_ = button(desc_.changeText, desc_.changeTip);
         delete_ = button(desc_.deleteText, desc_.deleteTip);
         // A form another library has not registered yet leaves the list for looking only.
         insertAllowed_ = changeAllowed_ = deleteAllowed_ = desc_.inPlace || desc_.form.available();
@@ -968,10 +976,24 @@ bool BrowseWindow::sortRows(std::optional<data::FieldOrder> order)
     return true;
 }
 
-void BrowseWindow::leaveComingBackToOwner()
+void BrowseWindow::leaveComingBackToOwner(std::function<void()> comeBack)
 {
     comesBackItself_ = false;
+    ownerComesBack_ = std::move(comeBack);
     disconnect(comingBack_);
+}
+
+void BrowseWindow::comeBackAbove()
+{
+    if (!followedList_)
+        return;
+    if (ownerComesBack_) {
+        ownerComesBack_();
+        return;
+    }
+    followedList_->comeBackAbove();
+    if (followedList_)
+        followedList_->readAgainIfChanged();
 }
 
 void BrowseWindow::showEvent(QShowEvent* event)
@@ -1216,10 +1238,16 @@ void BrowseWindow::follow(BrowseWindow* parent, std::function<QVariantList(const
         }
         const QVariantList range = r ? followRange_(*r) : QVariantList{QVariant()};
         const data::Record* current = currentRecord();
-        if (parent->readComingBack_ && r && current && loaded_ && range == model_->range()) {
-            // The master read again as the user came back, and its row changed but still gives these rows:
-            // they are read for it where the user stood on them, and so are those that follow them.
+        // Still the row the rows were read for, though stored since (renumbered, say, its rows carried
+        // along).
+        const bool sameRow = r && followed_ && followed_->position == r->position &&
+                             data::sameRowSince(followed_->version, r->version);
+        if (parent->readComingBack_ && r && current && loaded_ && (range == model_->range() || sameRow)) {
+            // The master read again as the user came back, and its row changed but is still the row these
+            // rows follow: they are read for it where the user stood on them, and so are those that follow
+            // them.
             const QScopedValueRollback back(readComingBack_, true);
+            model_->setRange(range);
             followed_ = *r;
             readAgainAt(*current);
             setEnabled(true);
@@ -1368,8 +1396,13 @@ QCoro::Task<> BrowseWindow::callForm(quint8 request)
         // What the form stored is another table's record: the rows that name it are read afresh.
         refresh();
     } else if (response == Completed && request != Delete) {
-        model_->reloadAt(ctx.record(desc_.table));
-        placeAt(model_->rowOf(ctx.record(desc_.table).position));
+        // The list comes back to the row the form stored. The rows it follows first: another station may have
+        // renumbered the row they stand on meanwhile, and the row stored went with it.
+        const data::Record stored = ctx.record(desc_.table);
+        comeBackAbove();
+        if (!self)
+            co_return;
+        placeAt(model_->reloadAt(stored));
         computeTotals();
         const QScopedValueRollback telling(afterRead_, true);
         emit refreshed();
@@ -1478,8 +1511,7 @@ void BrowseWindow::readAgainWithout(int row)
     const int next = row < model_->rowCount() - 1 ? row + 1 : row - 1;
     if (next >= 0 && next != row) {
         const data::Record after = model_->recordAt(next);
-        model_->reloadAt(after);
-        placeAt(std::max(0, model_->rowOf(after.position)));
+        placeAt(model_->reloadAt(after));
     } else {
         refresh();
     }

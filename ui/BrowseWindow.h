@@ -132,6 +132,8 @@ struct BrowseSpec {
     bool selectAlways = false;
     QString insertText = QStringLiteral("&Ny");
     QString changeText = QStringLiteral("&Endre");
+    // "&Endre" stands before "&Ny", where the list's own order of its update buttons has it there.
+    bool changeBeforeInsert = false;
     QString deleteText = QStringLiteral("&Slette");
     QString closeText = QStringLiteral("Lukk");
     QString selectTip, insertTip, changeTip, deleteTip, closeTip;
@@ -334,8 +336,10 @@ public:
     // nothing changed, so a window may ask it whenever the user comes back to it. True when it read.
     bool readAgainIfChanged();
     // The window around the list asks it when the user comes back (a sheet, its lists in their order),
-    // rather than the list itself on its window's activation or being shown again.
-    void leaveComingBackToOwner();
+    // rather than the list itself on its window's activation or being shown again; `comeBack` is that
+    // window's coming back, for a step of the list's own that needs the lists it follows to have come back
+    // first.
+    void leaveComingBackToOwner(std::function<void()> comeBack);
     // The rows it shows and unknown totals, without reading: for a list whose step has already met a
     // refused read (told). The user's next step reads it again.
     void leaveUnread();
@@ -457,6 +461,9 @@ private:
     // Reads the rows again at the record's place, the user's row where it stood in view; tells its followers
     // only when that row moved or changed.
     void readAgainAt(const data::Record& record);
+    // The lists this one follows read again what was stored since they read, as when the user comes back to
+    // the window: the rows they stand on where those rows stand now, this list's range with them.
+    void comeBackAbove();
     // Makes a row current after the list was read afresh at it.
     void placeAt(int row);
     bool refuseInView();
@@ -487,6 +494,7 @@ private:
     // on its window's activation (this connection) and on being shown again.
     bool comesBackItself_ = true;
     QMetaObject::Connection comingBack_;
+    std::function<void()> ownerComesBack_;
     // While the list tells that its rows were read afresh (refreshed, rowChanged).
     bool afterRead_ = false;
     // While it tells so after reading again as the user came back (readAgainIfChanged()).

@@ -53,9 +53,14 @@ void showAsReadOnly(QLineEdit* entry)
 {
     entry->setReadOnly(true);
     entry->setFocusPolicy(Qt::ClickFocus);
-    QPalette palette = entry->palette();
+    lookReadOnly(entry);
+}
+
+void lookReadOnly(QWidget* control)
+{
+    QPalette palette = control->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-    entry->setPalette(palette);
+    control->setPalette(palette);
 }
 
 void acceptDigitsOnly(QLineEdit* entry)

@@ -8,6 +8,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QWidget;
 
 namespace eira::ui {
 
@@ -28,6 +29,8 @@ void keepWideEnough(QLineEdit* entry);
 // An entry that only shows a value: it cannot be typed into, the tab key
 // passes it by, and it looks so (the window's background, not an entry's).
 void showAsReadOnly(QLineEdit* entry);
+// A control that can only be read looks it: the window's background behind its text.
+void lookReadOnly(QWidget* control);
 
 // A text entry that takes digits only, blanks around them aside (the parts of a number kept as text): a
 // letter is refused as it is typed, as a number entry refuses it.

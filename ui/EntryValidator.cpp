@@ -91,22 +91,11 @@ QValidator::State EntryValidator::validate(QString& input, int&) const
     if (!number)
         return Acceptable;
 
-    // A decimal more than the picture shows would be rounded away: the value kept would not be the one typed.
+    // Decimals past those the picture shows are taken as typed and rounded away as the entry is left; a
+    // decimal comma in a whole number's entry is taken too, and the text refused whole as it is left.
     qsizetype decimalSign = input.indexOf(QLatin1Char(','));
     if (decimalSign < 0 && picture_.places() > 0 && input.count(QLatin1Char('.')) == 1)
         decimalSign = input.indexOf(QLatin1Char('.'));
-    if (decimalSign >= 0) {
-        int decimals = 0;
-        for (QChar c : QStringView(input).mid(decimalSign + 1)) {
-            if (!c.isDigit())
-                break;
-            ++decimals;
-        }
-        if (decimals > picture_.places())
-            return refuse(QStringLiteral("Feltet tar bare %1 desimal%2.")
-                              .arg(picture_.places())
-                              .arg(picture_.places() == 1 ? QString() : QStringLiteral("er")));
-    }
     const QString tooLarge = QStringLiteral("Tallet er for stort for feltet.");
     if (const std::optional<QVariant> value = picture_.parse(input)) {
         const double v = value->toDouble();
@@ -132,8 +121,6 @@ QString EntryValidator::refusedMark(QChar c) const
     case Picture::Kind::Number:
         if (c == QLatin1Char('-'))
             return QStringLiteral("Feltet tar ikke negative tall.");
-        if (c == QLatin1Char(',') && picture_.places() == 0)
-            return QStringLiteral("Feltet tar bare hele tall.");
         return QStringLiteral("Feltet tar bare tall.");
     case Picture::Kind::Date:
         return QStringLiteral("Feltet tar en dato, som %1.")

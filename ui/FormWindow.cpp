@@ -9,6 +9,7 @@
 #include "data/FileManager.h"
 #include "data/RelationManager.h"
 #include "data/RowSet.h"
+#include "data/RowVersion.h"
 #include "platform/Desktop.h"
 #include "platform/FileDialogs.h"
 #include "platform/core/DayNumber.h"
@@ -131,7 +132,8 @@ FormWindow::FormWindow(std::shared_ptr<Context> context, FormSpec desc, QWidget*
         // value, a copy): a row made from a list belongs to that list, whichever form it goes through.
         if (spec_.beforePriming)
             spec_.beforePriming(file.record());
-        if (file.prime(true) == data::Result::Ok && spec_.insertDefaults)
+        newRowRefused_ = file.prime(true) != data::Result::Ok;
+        if (!newRowRefused_ && spec_.insertDefaults)
             spec_.insertDefaults(file.record());
     }
     if (request_ != Insert)
@@ -152,6 +154,7 @@ FormWindow::FormWindow(std::shared_ptr<Context> context, FormSpec desc, QWidget*
 FormWindow::~FormWindow()
 {
     context().data().file(spec_.table).unfollow(follow_);
+    stopWatchingMade();
 }
 
 bool FormWindow::writesStored() const
@@ -197,6 +200,14 @@ QCoro::Task<> FormWindow::run(std::shared_ptr<Context> context, FormSpec desc)
     }
     const std::function<void(FormWindow&)> build = desc.build;
     auto* form = new FormWindow(context, std::move(desc));
+    if (form->newRowRefused_) {
+        // Told why already (its parent gone, no number to draw): a form whose row cannot be made would only
+        // refuse what is typed in it. The caller's buffer gets back what it handed over.
+        form->record() = form->original_;
+        context->answer(Cancelled);
+        delete form;
+        co_return;
+    }
     if (build)
         build(*form);
     form->refreshControls();
@@ -497,6 +508,9 @@ QPlainTextEdit* FormWindow::addMemo(const QString& prompt, data::FieldRef field,
 {
     auto* memo = new QPlainTextEdit(this);
     memo->setReadOnly(readOnly_);
+    // A memo that can only be read looks as the form's entries that can only be read do.
+    if (readOnly_)
+        lookReadOnly(memo);
     // Left by Tab as every other entry is: a tab character is no part of what a memo is typed for.
     memo->setTabChangesFocus(true);
     layoutOf(page)->addRow(prompt, memo);
@@ -812,6 +826,14 @@ BrowseWindow* FormWindow::addChildList(QWidget* page, BrowseSpec desc,
     // Known by its place: a list added later moves the vector.
     const size_t index = children_.size();
     children_.push_back({nullptr, range, beforeFirstSave});
+    children_[index].table = desc.table;
+    // What the list stores before the record's first save is the record's own, known by the rows
+    // themselves: whatever another window or station stores under the same key is not.
+    if (beforeFirstSave && request_ == Insert && !readOnly_)
+        children_[index].watch =
+            context().data().file(desc.table).watchAdded([this, index](const data::Record& added) {
+                noteMade(children_[index], added);
+            });
     // A list that serves a new record before its first save hangs on the key as it is typed; any other
     // waits for the record to be stored, and until then shows no row. Nothing hangs on a blank key.
     const auto rangeNow = [this, index] { return rangeOf(children_[index]); };
@@ -895,19 +917,10 @@ std::optional<QVariantList> FormWindow::typedRange(ChildList& child)
         return std::nullopt;
     if (child.typedKey == typed)
         return typed;
-    // What lies under the key now is none of the record's own, but what is moved there.
-    QSet<qint64> there;
-    data::RowSet under{.key = child.list->model().key(), .range = typed};
-    const auto note = [&there](const data::Record& r) {
-        there.insert(r.position);
-        return true;
-    };
-    if (context().data().file(child.list->desc().table).each(under, note) != data::Result::Ok)
-        return std::nullopt;
+    // What the list made moves along; whatever else lies under either key stays where it is.
     if (child.typedKey && !moveMadeHere(child, typed))
         return std::nullopt;
     child.typedKey = typed;
-    child.before = std::move(there);
     return typed;
 }
 
@@ -926,77 +939,187 @@ bool FormWindow::keyTaken()
     return taken;
 }
 
-std::optional<std::vector<data::Record>> FormWindow::madeHere(const ChildList& child)
+void FormWindow::noteMade(ChildList& child, const data::Record& added)
 {
-    std::vector<data::Record> made;
-    if (!child.typedKey || !child.list)
-        return made;
-    data::RowSet under{.key = child.list->model().key(), .range = *child.typedKey};
+    if (stored_)
+        return;
+    data::FileManager& file = context().data().file(child.table);
+    // Known as stored, for what a cascade may carry into it later to be told from what another stores.
+    data::Record known = added;
+    if (file.readStored(added.position, known) != data::Result::Ok)
+        known = added;
+    // A place taken again (a row undone with its transaction and added anew) is the row added last.
+    if (const auto before = child.made.find(added.position); before != child.made.end())
+        file.unfollow(before->second.follow);
+    Made& made = child.made[added.position];
+    made = Made();
+    made.follow = file.follow(known);
+    made.known = std::move(known);
+}
+
+std::optional<std::vector<FormWindow::MadeRow>> FormWindow::madeHere(ChildList& child)
+{
+    std::vector<MadeRow> found;
+    if (!child.typedKey || !child.list || child.made.empty())
+        return found;
+    data::FileManager& file = context().data().file(child.table);
+    std::vector<data::Record> under;
+    const data::RowSet set{.key = child.list->model().key(), .range = *child.typedKey};
     const auto note = [&](const data::Record& r) {
-        if (!child.before.contains(r.position))
-            made.push_back(r);
+        if (child.made.contains(r.position))
+            under.push_back(r);
         return true;
     };
-    if (context().data().file(child.list->desc().table).each(under, note) != data::Result::Ok)
+    if (file.each(set, note) != data::Result::Ok)
         return std::nullopt;
-    return made;
+    for (const data::Record& now : under) {
+        Made& made = child.made.at(now.position);
+        // Another row in its place (the one made deleted, the place taken by another's) is not the one made.
+        if (!data::sameRowSince(made.known.version, now.version))
+            continue;
+        data::Record taken = made.known;
+        if (now.version != made.known.version && !file.catchUp(made.follow, taken, made.known)) {
+            // Not this connection's writes alone. Links a cascade carried store nothing of anyone's; what
+            // else was stored there is another's, which the form neither deletes nor loses.
+            if (!made.changedElsewhere && !file.onlyCarriedSince(made.known, now)) {
+                made.changedElsewhere = true;
+                made.oursUpTo = made.known.version;
+            }
+            made.known = now;
+            file.unfollow(made.follow);
+            made.follow = file.follow(now);
+        }
+        found.push_back({now, made.changedElsewhere});
+    }
+    return found;
 }
 
 bool FormWindow::moveMadeHere(ChildList& child, const QVariantList& to)
 {
-    const std::optional<std::vector<data::Record>> made = madeHere(child);
-    if (!made)
-        return false;
-    if (made->empty())
+    if (child.made.empty())
         return true;
     const QScopedValueRollback moving(movingMade_, true);
-    const data::KeyRef key = child.list->model().key();
-    std::vector<data::Record> rows = *made;
-    for (data::Record& row : rows)
-        for (qsizetype i = 0; i < to.size(); ++i)
-            row.setKeyComponent(key, int(i), to[i]);
-    // All of them or none, so that they stay under one key.
-    return writeEach(child.list->desc().table, rows,
-                     [](data::RelationManager& rows) { return rows.update(); });
+    data::DataLayer& layer = context().data();
+    // Read where no other station writes before they move: each moves as it is stored, all of them or none,
+    // so that they stay under one key. A row another has stored into moves with what he stored.
+    if (!layer.beginRelatedRun({child.table}))
+        return false;
+    bool moved = false;
+    std::vector<data::Record> written;
+    if (const std::optional<std::vector<MadeRow>> found = madeHere(child)) {
+        const data::KeyRef key = child.list->model().key();
+        std::vector<data::Record> rows;
+        for (const MadeRow& made : *found) {
+            rows.push_back(made.row);
+            for (qsizetype i = 0; i < to.size(); ++i)
+                rows.back().setKeyComponent(key, int(i), to[i]);
+        }
+        moved = writeEach(
+            child.table, rows, [](data::RelationManager& r) { return r.update(); }, written);
+    }
+    moved = layer.endRun(moved) && moved;
+    if (moved)
+        for (data::Record& row : written)
+            child.made.at(row.position).known = std::move(row);
+    return moved;
 }
 
 bool FormWindow::writeEach(data::TableRef table, const std::vector<data::Record>& rows,
-                           const std::function<data::Result(data::RelationManager&)>& write)
+                           const std::function<data::Result(data::RelationManager&)>& write,
+                           std::vector<data::Record>& written)
 {
     data::DataLayer& layer = context().data();
     data::FileManager& file = layer.file(table);
     // The register's own buffer is its list's form's: it is as it was when the rows are written.
     const data::Record kept = file.record();
-    if (!layer.beginRelatedRun({table}))
-        return false;
-    bool written = true;
+    bool done = true;
     for (const data::Record& row : rows) {
         file.record() = row;
         if (write(layer.relation(table)) != data::Result::Ok) {
-            written = false;
+            done = false;
             break;
         }
+        written.push_back(file.record());
     }
-    written = layer.endRun(written) && written;
     file.record() = kept;
-    return written;
+    return done;
 }
+
+void FormWindow::stopWatchingMade()
+{
+    for (ChildList& child : children_) {
+        if (child.watch == 0)
+            continue;
+        data::FileManager& file = context().data().file(child.table);
+        file.unwatchAdded(std::exchange(child.watch, 0));
+        for (const auto& [position, made] : child.made)
+            file.unfollow(made.follow);
+        child.made.clear();
+    }
+}
+
+namespace {
+
+// A row as the user knows it: its register and its number.
+QString rowName(const data::Record& row)
+{
+    const data::TableDef& t = row.table();
+    const auto numbered =
+        std::find_if(t.keys.begin(), t.keys.end(), [](const data::KeyDef& k) { return k.autoComponent > 0; });
+    QStringList shown;
+    if (!t.keys.empty())
+        for (const int component : (numbered != t.keys.end() ? *numbered : t.keys.front()).components)
+            if (const QString v = row.value(data::FieldRef{t.id, component}).toString().trimmed();
+                !v.isEmpty())
+                shown << v;
+    return data::registerName(t.label) + QLatin1Char(' ') + shown.join(QLatin1Char('/'));
+}
+
+} // namespace
 
 bool FormWindow::giveUpMadeHere()
 {
     if (stored_)
         return true;
+    data::DataLayer& layer = context().data();
+    QStringList kept;
+    bool keptHere = true;
     for (ChildList& child : children_) {
-        const std::optional<std::vector<data::Record>> made = madeHere(child);
-        if (!made)
-            return false;
-        if (made->empty())
+        if (child.made.empty())
             continue;
-        if (!writeEach(child.list->desc().table, *made,
-                       [](data::RelationManager& rows) { return rows.remove(false); }))
+        if (!layer.beginRelatedRun({child.table}))
             return false;
+        bool removed = false;
+        std::vector<data::Record> others;
+        if (const std::optional<std::vector<MadeRow>> found = madeHere(child)) {
+            std::vector<data::Record> ours;
+            for (const MadeRow& made : *found)
+                (made.changedElsewhere ? others : ours).push_back(made.row);
+            std::vector<data::Record> written;
+            removed = writeEach(
+                child.table, ours, [](data::RelationManager& r) { return r.remove(false); }, written);
+        }
+        if (!layer.endRun(removed) || !removed)
+            return false;
+        // What another station or window stored into a row made here is his: it stays, and the user is
+        // told, rather than have it deleted unseen.
+        data::FileManager& file = layer.file(child.table);
+        for (const data::Record& row : others) {
+            kept << rowName(row);
+            keptHere = keptHere &&
+                       file.writtenHereSince(row.position, child.made.at(row.position).oursUpTo, row.version);
+        }
+        for (const auto& [position, made] : child.made)
+            file.unfollow(made.follow);
+        child.made.clear();
         child.typedKey.reset();
     }
+    if (!kept.isEmpty())
+        platform::messages().ask(QStringLiteral("%1 er endret%2 etter at du laget %3, og er ikke slettet.")
+                                     .arg(kept.join(QStringLiteral(", ")),
+                                          keptHere ? QString() : QStringLiteral(" på en annen stasjon"),
+                                          kept.size() == 1 ? QStringLiteral("den") : QStringLiteral("dem")),
+                                 QString(), platform::MessageIcon::Information);
     return true;
 }
 
@@ -1184,7 +1307,9 @@ bool FormWindow::save(bool close)
         break;
     case Change:
         stamp();
-        result = layer.relation(spec_.table).update();
+        // Whether the user changed anything: a refusal of a record left as read speaks of no changes.
+        result = layer.relation(spec_.table)
+                     .update(stored_ && beforeWrite == *stored_ ? data::Edits::None : data::Edits::Unknown);
         break;
     case Delete:
         result = layer.relation(spec_.table).remove(false);
@@ -1205,6 +1330,15 @@ bool FormWindow::save(bool close)
         refused(beforeWrite);
         return false;
     }
+    if (request_ == Insert) {
+        // Stored anew, the record may have another number: what its lists made goes with it.
+        for (ChildList& child : children_)
+            if (child.typedKey && child.range(record()) != *child.typedKey)
+                moveMadeHere(child, child.range(record()));
+        stopWatchingMade();
+        if (layer.file(spec_.table).insertedAnew())
+            tellStoredAnew(beforeWrite);
+    }
     context().answer(Completed);
     answered_ = true;
     if (close) {
@@ -1222,6 +1356,23 @@ bool FormWindow::save(bool close)
     refreshControls();
     emit saved();
     return true;
+}
+
+void FormWindow::tellStoredAnew(const data::Record& drawn)
+{
+    // Nobody but this station read the record, and nothing typed is lost: the user learns only where it is,
+    // with the form showing it there.
+    refreshControls();
+    const QString now = rowName(record());
+    const QString then = rowName(drawn);
+    platform::messages().ask(
+        now == then ? QStringLiteral("Den nye posten var ikke lenger lagret!|"
+                                     "Den er lagret på nytt som %1, med det du skrev.")
+                          .arg(now)
+                    : QStringLiteral("Den nye posten var ikke lenger lagret, og nummeret er tatt av en annen "
+                                     "post!|Den er lagret som %1 i stedet for %2, med det du skrev.")
+                          .arg(now, then),
+        QString(), platform::MessageIcon::Information);
 }
 
 void FormWindow::refused(const data::Record& written)
@@ -1242,6 +1393,10 @@ void FormWindow::refused(const data::Record& written)
         }
     };
     then.deleted = [this, position = written.position, version = written.version] {
+        // The drawn row of a new record held nothing but its number: the next OK stores what was typed anew,
+        // and what refused this one has been told.
+        if (request_ == Insert)
+            return;
         if (request_ == Delete) {
             // What the user asked for is done: the list the form came from reads again without the row.
             context().answer(Completed);
@@ -1274,6 +1429,7 @@ void FormWindow::cancel()
         leaveUnjudged(this, false);
         return;
     }
+    emit givingUp();
     // The caller's buffer gets back what it handed over, or what was saved last.
     record() = original_;
     if (!answered_)
@@ -1293,6 +1449,7 @@ void FormWindow::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
+        emit givingUp();
         record() = original_;
         context().answer(Cancelled);
         answered_ = true;

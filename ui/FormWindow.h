@@ -13,9 +13,9 @@
 #include <QCoroTask>
 #include <QKeySequence>
 #include <QPointer>
-#include <QSet>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -329,6 +329,8 @@ public:
 signals:
     // A save succeeded; the form may be closing.
     void saved();
+    // The form ends without a save (Avbryt, Esc, its close box), its record still as the user left it.
+    void givingUp();
     // The controls show the record afresh: what depends on its values (a
     // looked-up name, a tab shown or hidden) follows here.
     void refreshed();
@@ -352,15 +354,32 @@ private:
     // The tabs a page lies under, the form's own or those within one of its pages; none for another widget.
     QTabWidget* tabsHolding(const QWidget* page) const;
     void readChildList(BrowseWindow* list);
+    // A row a list stored before the record's first save: what the form last knew of it (as its own writes
+    // or a look since left it), the follow that tells this connection's writes of it from others', and
+    // whether another station or window has stored into it since (from the version it was the form's at).
+    struct Made {
+        data::Record known;
+        quint64 follow = 0;
+        bool changedElsewhere = false;
+        qint64 oursUpTo = 0;
+    };
     // A child list of the form's, and for one that serves a new record before its first save, the key its
-    // rows were made under and the rows that lay under that key before, which are not the record's own.
+    // rows were made under and the rows it stored, by their places: the record's own, whatever else comes
+    // to lie under that key.
     struct ChildList {
         QPointer<BrowseWindow> list;
         std::function<QVariantList(const data::Record&)> range;
         bool beforeFirstSave = false;
         std::function<void()> enable = {};
         std::optional<QVariantList> typedKey = {};
-        QSet<qint64> before = {};
+        data::TableRef table{-1};
+        quint64 watch = 0;
+        std::map<qint64, Made> made = {};
+    };
+    // A row the form's list made, found under the key it was made under.
+    struct MadeRow {
+        data::Record row;
+        bool changedElsewhere;
     };
     ChildList* childListOf(const BrowseWindow* list);
     // The key a child list's rows hang on now (see childRange()).
@@ -370,13 +389,19 @@ private:
     std::optional<QVariantList> typedRange(ChildList& child);
     // Whether another stored record has the record's key as typed; the form says so while it has.
     bool keyTaken();
-    // The rows made in the form under the key a list's rows were made under; none when they cannot be read.
-    std::optional<std::vector<data::Record>> madeHere(const ChildList& child);
+    // A row the list stored, as it is written, while the record has not been saved.
+    void noteMade(ChildList& child, const data::Record& added);
+    // The rows the list made that lie under the key they were made under, as stored now; none when they
+    // cannot be read. Asked inside the run that writes them.
+    std::optional<std::vector<MadeRow>> madeHere(ChildList& child);
     bool moveMadeHere(ChildList& child, const QVariantList& to);
-    // Writes each of the rows through its register in one run, all of them or none; the register's buffer
-    // is left as it was.
+    // The rows the lists made are the stored record's from its first save on: no longer watched.
+    void stopWatchingMade();
+    // Writes each of the rows through its register inside the caller's run, up to the first refused; what
+    // each became is added to `written`. The register's buffer is left as it was.
     bool writeEach(data::TableRef table, const std::vector<data::Record>& rows,
-                   const std::function<data::Result(data::RelationManager&)>& write);
+                   const std::function<data::Result(data::RelationManager&)>& write,
+                   std::vector<data::Record>& written);
     // Removes what the lists made before the first save, as the new record is given up: false when some of
     // it stays (told), and the form stays open with it.
     bool giveUpMadeHere();
@@ -407,6 +432,8 @@ private:
     QPushButton* cancel_;
     bool answered_ = false;
     bool readOnly_ = false;
+    // The new row could not be made (told): the form does not open.
+    bool newRowRefused_ = false;
     // A child list's read was refused (told) in the step now running.
     bool childRefused_ = false;
     bool saveCloses_ = false;
@@ -420,6 +447,8 @@ private:
     // is taken up rather than refused as another station's change (see data::FileManager::catchUp()).
     quint64 follow_ = 0;
     void followStored();
+    // Tells where a new record whose drawn row was gone is stored (`drawn`: as it stood before the write).
+    void tellStoredAnew(const data::Record& drawn);
     // After a refused write of `written`: what the form does when another station's write is the reason.
     void refused(const data::Record& written);
     // Takes up the row as stored when only this context has written it since the form read it: its version

@@ -253,16 +253,26 @@ void InPlaceEdit::editorClosed(int column, QAbstractItemDelegate::EndEditHint hi
         return;
     }
     const std::vector<Column>& columns = list_.desc_.columns;
+    const auto stops = [&columns](int c) {
+        return (columns[size_t(c)].editable && !columns[size_t(c)].compute) || columns[size_t(c)].tabStop;
+    };
+    // Tab goes on to the next column the row stops at, Shift+Tab back to the one before; past the last, the
+    // row is stored.
+    const bool back = hint == QAbstractItemDelegate::EditPreviousItem;
     int next = -1;
-    for (int c = column + 1; c < model.columnCount(); ++c)
-        if (columns[size_t(c)].editable && !columns[size_t(c)].compute) {
-            next = c;
-            break;
-        }
-    if (hint == QAbstractItemDelegate::EditNextItem && next >= 0) {
+    if (back) {
+        for (int c = column - 1; c >= 0 && next < 0; --c)
+            if (stops(c))
+                next = c;
+    } else {
+        for (int c = column + 1; c < model.columnCount() && next < 0; ++c)
+            if (stops(c))
+                next = c;
+    }
+    if ((hint == QAbstractItemDelegate::EditNextItem || back) && next >= 0) {
         // The view moves on to the next column itself, unless columns it cannot edit (a name worked out from
         // the row) stand between: then the edit goes on past them.
-        if (next != column + 1)
+        if (next != (back ? column - 1 : column + 1))
             QMetaObject::invokeMethod(
                 &list_,
                 [this, next] {

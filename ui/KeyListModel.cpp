@@ -2,6 +2,9 @@
 
 #include "ui/RowLook.h"
 
+#include "data/ErrorManager.h"
+#include "data/RowVersion.h"
+
 #include <algorithm>
 #include <iterator>
 #include <utility>
@@ -243,6 +246,43 @@ bool KeyListModel::reorder(std::optional<data::FieldOrder> order)
 }
 
 int KeyListModel::reloadAt(const data::Record& record)
+{
+    if (record.position != 0) {
+        data::Record stored(file_.table());
+        switch (file_.readStored(record.position, stored)) {
+        case data::Result::Ok:
+            // Another row that took the row id of one deleted meanwhile is not the user's row.
+            if (!data::sameRowSince(record.version, stored.version))
+                break;
+            // Renumbered: its rows are read where it stands now. Where it no longer passes, the list goes to
+            // where it stood, as for a row that is gone.
+            if (fullKey(stored) != fullKey(record)) {
+                readAround(stored);
+                if (const int row = rowOf(record.position); row >= 0 || refused_)
+                    return std::max(0, row);
+            }
+            break;
+        case data::Result::Failed: {
+            // Refused: told as a refused page is, and the step reads nothing more (it would wait for the same
+            // station again); the rows held stay.
+            data::ErrorManager::instance().report(file_.lastError(), file_.described());
+            const Ends before{atStart_, atEnd_};
+            beginAfresh();
+            pageRefused_ = true;
+            endAfresh();
+            keptAfterRefusal(before);
+            return std::max(0, rowOf(record.position));
+        }
+        default:
+            break;
+        }
+    }
+    const int place = readAround(record);
+    const int row = rowOf(record.position);
+    return row >= 0 ? row : place;
+}
+
+int KeyListModel::readAround(const data::Record& record)
 {
     beginAfresh();
     const data::Record at = record;
@@ -565,15 +605,17 @@ void KeyListModel::setHeader(int column, const QString& text)
 Qt::ItemFlags KeyListModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.isValid() && index.row() == editRow_ && columns_[size_t(index.column())].editable &&
-        !columns_[size_t(index.column())].compute)
+    if (!index.isValid() || index.row() != editRow_)
+        return f;
+    const Column& column = columns_[size_t(index.column())];
+    if ((column.editable && !column.compute) || column.tabStop)
         f |= Qt::ItemIsEditable;
     return f;
 }
 
 bool KeyListModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role != Qt::EditRole || index.row() != editRow_)
+    if (role != Qt::EditRole || index.row() != editRow_ || columns_[size_t(index.column())].tabStop)
         return false;
     rows_[size_t(editRow_)].set(columns_[size_t(index.column())].field, value);
     emit dataChanged(index, index);

@@ -80,6 +80,12 @@ struct Column {
     // Narrower than its picture, in average characters, so that a row fits its window; a text cut short
     // ends in "…". The window still opens as wide as the picture asks.
     int shownChars = 0;
+    // A text of digits (a telephone number): as wide as its picture's characters in digits, which are wider
+    // than the average character a text column is measured in.
+    bool digits = false;
+    // A row edited in place passes through this column on Tab as through the columns around it, though
+    // nothing is stored in it (a name shown beside its code); see ShownCellDelegate.
+    bool tabStop = false;
 
     bool hasLower() const { return lower.table >= 0 || bool(lowerCompute); }
     // How many lines the column shows, one under the other (1 to 4).
@@ -154,6 +160,16 @@ struct Column {
     Column& narrowedTo(int characters)
     {
         shownChars = characters;
+        return *this;
+    }
+    Column& ofDigits()
+    {
+        digits = true;
+        return *this;
+    }
+    Column& stopsTab()
+    {
+        tabStop = true;
         return *this;
     }
     // Edited in place by choosing from these.
@@ -277,8 +293,12 @@ public:
     // A read that is refused (told) leaves the rows held as they were, as refused(): the user goes on
     // seeing what he saw, not an empty list as if the rows were gone.
     void reload(const QVariantList& from = {});
-    // Rows from the given record's place in the order (the record among them when it passes), with the
-    // page before it. Gives the row where the record's place begins (the row after it when it is gone).
+    // Rows around the row a record of the list stands for, where that row stands now, with the page before
+    // it: the row is read again by what it is (its row id), so that one renumbered since it was read (by
+    // another station, or another window) is found at its key as stored now, not the row that took its old
+    // place. Where the row is gone, or no longer among the list's rows, from the place the record had: the
+    // row after it. Gives where the row is held, or that neighbour. Every step that keeps the user's row or
+    // puts it back (coming back, a form returned, a refused or done write, a sheet read again) reads by it.
     int reloadAt(const data::Record& record);
     // The last rows of the order.
     void reloadAtEnd();
@@ -338,6 +358,9 @@ private:
     std::optional<data::KeyRead> pageRead(bool forward, const data::Record* edge, const QVariantList* from,
                                           bool inclusive) const;
     QVariantList fullKey(const data::Record& record) const;
+    // Rows from a record's place in the order as the record holds it (the record among them when it
+    // passes), with the page before it. Gives the row where that place begins.
+    int readAround(const data::Record& record);
     // Where the rows held stood in the order.
     struct Ends {
         bool atStart;

@@ -6,6 +6,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/OutputFile.h"
+#include "platform/core/PathMap.h"
 #include "platform/core/RegularFile.h"
 #include "platform/core/TempFiles.h"
 #include "ui/Entries.h"
@@ -430,10 +431,20 @@ bool PicturesPanel::eventFilter(QObject* watched, QEvent* event)
 
 bool openFolder(const QString& directory)
 {
-    const QString folder = directory.trimmed();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    // A button that does nothing leaves the user guessing: what keeps the folder from opening is told.
+    const auto told = [](const QString& why) {
+        platform::messages().ask(why, QStringLiteral("Åpne katalog"), platform::MessageIcon::Exclamation);
         return false;
-    return platform::desktop().open(QUrl::fromLocalFile(folder));
+    };
+    const QString stored = directory.trimmed();
+    if (stored.isEmpty())
+        return told(QStringLiteral("Ingen katalog er angitt for datasettet."));
+    const QFileInfo folder(platform::PathMap::workstation().toLocal(stored));
+    if (!folder.isDir())
+        return told(QStringLiteral("Katalogen %1 finnes ikke.").arg(stored));
+    if (!platform::desktop().open(QUrl::fromLocalFile(folder.absoluteFilePath())))
+        return told(QStringLiteral("Katalogen %1 kan ikke åpnes: ingen filbehandler svarte.").arg(stored));
+    return true;
 }
 
 bool openFirstPicture(data::DataLayer& layer, const PictureFields& fields, const QVariant& ownerKey)

@@ -165,7 +165,8 @@ private:
 };
 
 // Opens a folder the dataset names (a picture, drawing or document folder) in
-// the desktop's file manager, as an address, never as a command.
+// the desktop's file manager, as an address, never as a command. A folder not named, not there or that no
+// file manager opens is told; false then.
 bool openFolder(const QString& directory);
 
 } // namespace eira::ui

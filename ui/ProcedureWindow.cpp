@@ -53,6 +53,35 @@ struct Finished {
     void await_resume() const noexcept {}
 };
 
+// Resumes its coroutine once what the event loop holds now has run: a closed window's procedure resumes from
+// a call posted to the application when it finishes, and goes on ahead of this one.
+struct AfterPosted {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> awaiting)
+    {
+        QMetaObject::invokeMethod(
+            qApp, [awaiting] { awaiting.resume(); }, Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept {}
+};
+
+// The windows open now, of every context, in the order they opened.
+QList<QPointer<ProcedureWindow>>& everyOpen()
+{
+    static QList<QPointer<ProcedureWindow>> open;
+    return open;
+}
+
+// Whether a window lies within another procedure window (a list on a form's page), rather than being a window
+// of its own or one in the frame's workspace.
+bool partOfAnother(const QWidget* window)
+{
+    for (const QWidget* w = window; !w->isWindow() && w->parentWidget(); w = w->parentWidget())
+        if (qobject_cast<const ProcedureWindow*>(w->parentWidget()))
+            return true;
+    return false;
+}
+
 bool editable(const QWidget* w)
 {
     if (auto* e = qobject_cast<const QLineEdit*>(w))
@@ -214,7 +243,11 @@ ProcedureWindow::ProcedureWindow(std::shared_ptr<Context> context, ProcedureId p
     // main window would show the toolkit's instead.
     setWindowIcon(Icons::program());
     context_->addWindow(this);
-    data::ErrorManager::instance().registerProcedure(procedure_);
+    everyOpen().append(this);
+    // A list inside a window is part of it: what it reads or writes is that window's.
+    registered_ = parent == nullptr;
+    if (registered_)
+        data::ErrorManager::instance().registerProcedure(procedure_, &context_->data());
     ButtonMnemonics::install();
 }
 
@@ -429,8 +462,11 @@ void ProcedureWindow::finish()
     if (finished_)
         return;
     finished_ = true;
-    data::ErrorManager::instance().unregisterProcedure(procedure_);
+    if (registered_)
+        data::ErrorManager::instance().unregisterProcedure(procedure_, &context_->data());
     context_->removeWindow(this);
+    everyOpen().removeAll(this);
+    everyOpen().removeAll(nullptr);
     for (const auto& w : blocked_) {
         if (!w)
             continue;
@@ -467,6 +503,44 @@ QCoro::Task<> ProcedureWindow::whenFinished()
     if (!finished_) {
         Finished done{self};
         co_await done;
+    }
+}
+
+QList<ProcedureWindow*> ProcedureWindow::openWindows()
+{
+    QList<ProcedureWindow*> out;
+    for (const QPointer<ProcedureWindow>& w : everyOpen())
+        if (w && !w->finished_)
+            out.append(w);
+    return out;
+}
+
+QCoro::Task<QPointer<ProcedureWindow>> ProcedureWindow::closeAll()
+{
+    for (;;) {
+        // A window of its own or in the frame's workspace: the lists on a form's pages end with the form.
+        QPointer<ProcedureWindow> next;
+        const QList<ProcedureWindow*> open = openWindows();
+        for (auto w = open.rbegin(); w != open.rend() && !next; ++w) {
+            if (partOfAnother(*w))
+                continue;
+            // A window that waits on the one it called ends after it, as the user would have to close them.
+            ProcedureWindow* blocking = (*w)->blocker();
+            next = blocking ? blocking : *w;
+        }
+        if (!next)
+            co_return QPointer<ProcedureWindow>();
+        // Its close box: the workspace's sub-window passes the close on to the window and goes with it.
+        auto* sub = qobject_cast<QMdiSubWindow*>(next->parentWidget());
+        if (sub)
+            sub->close();
+        else
+            next->close();
+        if (next && !next->finished_)
+            co_return next;
+        // Its procedure goes on (a list reads again after its form, a form after its lookup) before the next
+        // window ends, and may open another, which ends in turn.
+        co_await AfterPosted{};
     }
 }
 

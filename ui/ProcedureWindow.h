@@ -50,6 +50,16 @@ public:
     // deleted right after it closes.
     QCoro::Task<> whenFinished();
 
+    // Every window that is open now, of every context, in the order they opened; the lists on a form's
+    // pages among them.
+    static QList<ProcedureWindow*> openWindows();
+    // Ends every open window of every context as its own close box would: the window a call blocks on
+    // before its caller, else the latest first, each one's procedure let go on before the next is closed.
+    // None when all of them have ended; else the window that would not end (a new record's row that cannot
+    // be removed, a run that holds its transaction), which stays open with the windows it blocks and those
+    // opened before it.
+    static QCoro::Task<QPointer<ProcedureWindow>> closeAll();
+
     // The control that gets the focus when the window opens: the first one
     // that can be edited, else the first that takes the focus.
     virtual QWidget* firstControl() const;
@@ -92,6 +102,9 @@ private:
     std::shared_ptr<Context> context_;
     ProcedureId id_;
     QString procedure_;
+    // A window of its own, not a list inside another window: its procedure is the one a file error of its
+    // context names.
+    bool registered_ = false;
     QList<QPointer<QWidget>> blocked_;
     QPointer<QWidget> focusBefore_;
     QPointer<QWidget> ownFocus_;

@@ -11,6 +11,9 @@ Refusal afterRefusedWrite(data::FileManager& file, const data::Record& written, 
         return Refusal::NotByOther; // a row no file holds yet
     data::Record now(file.table());
     data::Result read = file.readStored(written.position, now);
+    // A row whose version the file holds damaged was told as such: the window keeps what it has.
+    if (read == data::Result::Ok && now.version == data::kDamagedVersion)
+        return Refusal::NotByOther;
     // Another station's row in its place (the row read deleted there, one of its own added) is no row of this
     // window's: the row read is gone.
     if (read == data::Result::Ok && !data::sameRowSince(written.version, now.version))

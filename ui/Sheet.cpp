@@ -31,9 +31,10 @@ TotalsPanel::TotalsPanel(const std::vector<Cell>& cells, QWidget* parent) : QWid
     int last = 0;
     int lastRow = 0;
     for (const Cell& c : cells) {
-        lastRow = std::max(lastRow, c.row);
         // A value under a column of the list stands in a strip of its own, its label just before it.
         const bool underColumn = c.underColumn >= 0;
+        if (!underColumn)
+            lastRow = std::max(lastRow, c.row);
         if (underColumn && !under_)
             under_ = new QWidget(this);
         QWidget* holder = underColumn ? under_ : this;
@@ -52,7 +53,8 @@ TotalsPanel::TotalsPanel(const std::vector<Cell>& cells, QWidget* parent) : QWid
         if (underColumn) {
             // Right-aligned as the column's amounts are, a few points in from its edge.
             value->setContentsMargins(0, 0, 3, 0);
-            underColumns_.emplace_back(c.label, c.underColumn);
+            underColumns_.push_back({c.label, c.underColumn, c.row});
+            underLines_ = std::max(underLines_, c.row + 1);
         } else {
             value->setMinimumWidth(value->fontMetrics().averageCharWidth() * 12);
             grid->addWidget(value, c.row, c.column + 1);
@@ -60,7 +62,7 @@ TotalsPanel::TotalsPanel(const std::vector<Cell>& cells, QWidget* parent) : QWid
     }
     grid->setColumnStretch(last + 2, 1);
     if (under_) {
-        under_->setMinimumHeight(QLabel(this).sizeHint().height());
+        under_->setMinimumHeight(QLabel(this).sizeHint().height() * underLines_);
         under_->installEventFilter(this);
         grid->addWidget(under_, lastRow + 1, 0, 1, last + 3);
     }
@@ -103,22 +105,24 @@ void TotalsPanel::arrangeUnder()
     const QHeaderView* header = rows_->horizontalHeader();
     // Where the rows' viewport begins, seen from the strip: the two need share no parent but the window.
     const int origin = under_->mapFromGlobal(rows_->viewport()->mapToGlobal(QPoint(0, 0))).x();
-    const int height = under_->height();
-    // A value stands only where its column is in view: a column scrolled aside takes its sum with it.
-    const QRect inView = QRect(origin, 0, rows_->viewport()->width(), height).intersected(under_->rect());
-    for (const auto& [label, column] : underColumns_) {
+    const int height = under_->height() / std::max(1, underLines_);
+    for (const auto& [label, column, line] : underColumns_) {
         QLabel* value = values_.value(label);
         QLabel* text = labels_.value(label);
+        const int top = line * height;
+        // A value stands only where its column is in view: a column scrolled aside takes its sum with it.
+        const QRect inView =
+            QRect(origin, top, rows_->viewport()->width(), height).intersected(under_->rect());
         QRect cell;
         if (column < header->count() && !header->isSectionHidden(column))
-            cell = QRect(origin + header->sectionViewportPosition(column), 0, header->sectionSize(column),
+            cell = QRect(origin + header->sectionViewportPosition(column), top, header->sectionSize(column),
                          height)
                        .intersected(inView);
         value->setVisible(!cell.isEmpty());
         if (!cell.isEmpty())
             value->setGeometry(cell);
         const int width = text->sizeHint().width();
-        const QRect before(cell.left() - width - 6, 0, width, height);
+        const QRect before(cell.left() - width - 6, top, width, height);
         text->setVisible(!cell.isEmpty() && !text->text().isEmpty() && under_->rect().contains(before));
         text->setGeometry(before);
     }
@@ -396,7 +400,7 @@ BrowseWindow* Sheet::makeList(QWidget* on, const QString& name, BrowseSpec desc,
         desc.procedure = window_->procedureId();
     auto* list = new BrowseWindow(window_->contextPointer(), std::move(desc), on, mode);
     // The sheet asks its lists itself when the user comes back, masters first (comeBack()).
-    list->leaveComingBackToOwner();
+    list->leaveComingBackToOwner([this] { comeBack(); });
     list->closeButton()->hide();
     root()->lists_.insert(name, list);
     root()->inOrder_.push_back(list);

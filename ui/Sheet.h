@@ -34,7 +34,8 @@ public:
         // How showValue() writes a value given as a number (blank-trimmed); see Picture.
         QString picture = {};
         // The column of the list the value stands under, its label just before it, rather than in the
-        // panel's rows and columns; none when negative.
+        // panel's rows and columns; none when negative. Its `row` is then the line under the list it stands
+        // in (a column of two lines has a sum for each).
         int underColumn = -1;
     };
     TotalsPanel(const std::vector<Cell>& cells, QWidget* parent);
@@ -68,7 +69,13 @@ private:
     QHash<QString, QString> pictures_;
     // The values under the list's columns, in a strip of their own, with the column each stands under.
     QWidget* under_ = nullptr;
-    std::vector<std::pair<QString, int>> underColumns_;
+    struct Under {
+        QString label;
+        int column;
+        int line;
+    };
+    std::vector<Under> underColumns_;
+    int underLines_ = 0;
     QTableView* rows_ = nullptr;
 };
 

@@ -157,11 +157,8 @@ QString writeInvestmentDown(data::FileManager& file, data::Record& investment, c
     };
     if (const QString refused = setWriteDown(investment, w); !refused.isEmpty())
         return who() + QStringLiteral(" kunne ikke nedskrives: ") + refused;
-    if (file.writeUpdate(investment, true) != data::Result::Ok) {
-        const data::FileProblem& problem = file.lastError();
-        return who() + QStringLiteral(" kunne ikke lagres: ") +
-               (problem.reason.isEmpty() ? problem.technical : problem.reason);
-    }
+    if (file.writeUpdate(investment, true) != data::Result::Ok)
+        return who() + QStringLiteral(" kunne ikke lagres: ") + file.lastError().why();
     return {};
 }
 

@@ -355,11 +355,10 @@ private:
 
     bool fail(const QString& name)
     {
-        const data::FileProblem& problem = rents_.lastError();
         run_.status = RentRun::Failed;
         run_.failedLease = name;
-        const QString why = problem.reason.isEmpty() ? problem.technical : problem.reason;
-        run_.message = QStringLiteral("Husleiene for leieavtale %1 kunne ikke lagres: %2").arg(name, why);
+        run_.message = QStringLiteral("Husleiene for leieavtale %1 kunne ikke lagres: %2")
+                           .arg(name, rents_.lastError().why());
         return false;
     }
 

@@ -492,9 +492,8 @@ private:
 
     bool failWrite(data::FileManager& file, const QString& leaseName)
     {
-        const data::FileProblem& problem = file.lastError();
-        const QString why = problem.reason.isEmpty() ? problem.technical : problem.reason;
-        return fail(QStringLiteral("Fakturaen for leieavtale %1 kunne ikke lagres: %2").arg(leaseName, why));
+        return fail(QStringLiteral("Fakturaen for leieavtale %1 kunne ikke lagres: %2")
+                        .arg(leaseName, file.lastError().why()));
     }
 
     const InvoiceRequest& request_;

@@ -18,6 +18,8 @@ namespace {
 // Past this many units a double no longer holds every unit, and no picture is that wide anyway.
 constexpr double largestUnits = 1e17;
 constexpr int largestPlaces = 9;
+// The characters a number may be typed in beyond those its picture shows: see typedWidth().
+constexpr int decimalsPastPicture = 4;
 constexpr qint64 hundredthsPerDay = 24LL * 60 * 60 * 100;
 
 [[noreturn]] void unreadable(QStringView text)
@@ -259,7 +261,15 @@ Picture Picture::widened(int digits) const
 
 int Picture::typedWidth() const
 {
-    return kind_ == Kind::Date ? std::max(width_, longestTypedDate) : width_;
+    if (kind_ == Kind::Date)
+        return std::max(width_, longestTypedDate);
+    // A number may be typed with decimals past those the picture shows (rounded away as it is read), and
+    // a whole number with a decimal comma it does not take (refused whole as it is left, never read as
+    // another number): a few characters more than the picture shows. Its digits before the comma are
+    // limited by the entry itself.
+    if (kind_ == Kind::Number)
+        return width_ + decimalsPastPicture;
+    return width_;
 }
 
 bool Picture::beginsDate(QStringView typed) const
@@ -288,9 +298,11 @@ QString Picture::typedMarks() const
 {
     switch (kind_) {
     case Kind::Number: {
-        // Points and blanks group thousands or mark decimals as people type them; see parse(). A whole
-        // number takes no decimal comma.
-        QString marks = places_ > 0 ? QStringLiteral(",.") : QStringLiteral(".");
+        // Points and blanks group thousands or mark decimals as people type them; see parse(). A decimal
+        // comma typed into a whole number's entry is taken as typed, so that the digits after it do not run
+        // on into the whole part ("333,33" never becomes 33333): parse() refuses the text as the entry is
+        // left.
+        QString marks = QStringLiteral(",.");
         if (signed_)
             marks += QLatin1Char('-');
         return marks;
@@ -454,8 +466,9 @@ std::optional<QString> Picture::numberText(qint64 units) const
     return text;
 }
 
-// Decimals beyond those of the picture are rounded away, as the picture could not show them; a whole number
-// takes none, as "12,5" rounded would be another number than the one typed. A number too wide for the picture
+// Decimals beyond those of the picture are rounded away half away from zero, as a user reads a decimal
+// (230,25 is 230,3 to one place), since the picture could not show them; a whole number takes none, as
+// "12,5" rounded would be another number than the one typed. A number too wide for the picture
 // is refused. A minus is taken only by a signed picture: the unsigned ones stand for counts, years and
 // amounts that cannot be negative, some of them held in unsigned fields.
 std::optional<QVariant> Picture::parseNumber(QStringView text) const

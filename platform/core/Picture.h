@@ -38,7 +38,7 @@ public:
     int width() const { return width_; }
     // The most characters a value of this picture is typed in: what an entry should accept. A date is
     // typed with its year in full (dd.mm.yyyy) into a short date's entry as well, which shows it as dd.mm.yy
-    // once it is left.
+    // once it is left; a number with a few decimals more than it shows, which are rounded away.
     int typedWidth() const;
     // Whether the text typed so far into a date's entry is a date as parse() reads it or the beginning of
     // one: digits and separators in their places, no more of them than a date has. False for the other kinds.

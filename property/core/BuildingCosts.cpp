@@ -95,9 +95,8 @@ BuildingCostUpdate Oppdater_byggkostnader(data::DataLayer& layer, BuildingCostMo
         }
         setCosts(b, mode, costs);
         if (file.writeUpdate(b, true) != data::Result::Ok) {
-            const data::FileProblem& problem = file.lastError();
             outcome.failedBuilding = data::Record::clipText(b.text(BYG::BYGNING_NR));
-            outcome.failure = problem.reason.isEmpty() ? problem.technical : problem.reason;
+            outcome.failure = file.lastError().why();
             return false;
         }
         ++done;

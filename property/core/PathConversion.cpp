@@ -105,9 +105,7 @@ PathConversionRun convertPaths(data::DataLayer& layer, const std::vector<PathTab
             changes.push_back(data::Change::replace(field, from, to));
         data::ChangeOutcome r;
         if (file.change(data::RowSet{}, changes, r, kListed, true) != data::Result::Ok) {
-            const data::FileProblem& problem = file.lastError();
-            run.failure = QStringLiteral("%1: %2").arg(
-                tableTitle(t.table), problem.reason.isEmpty() ? problem.technical : problem.reason);
+            run.failure = QStringLiteral("%1: %2").arg(tableTitle(t.table), file.lastError().why());
             break;
         }
         t.changed = r.changed;

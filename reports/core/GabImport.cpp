@@ -169,9 +169,7 @@ bool GabImport::write(data::TableRef table, data::Record& record, bool exists, c
                                          : QStringLiteral("finnes fra før (%1)").arg(problem.subject));
         return false;
     }
-    failure_ =
-        QStringLiteral("%1 %2: %3")
-            .arg(label, number.trimmed(), problem.reason.isEmpty() ? problem.technical : problem.reason);
+    failure_ = QStringLiteral("%1 %2: %3").arg(label, number.trimmed(), problem.why());
     return false;
 }
 

@@ -22,11 +22,6 @@ const std::array<data::FieldRef, kRoomAreas> kRoomAreaFields{
     ROM::RENHOLDT_AREAL, ROM::INNERVEGG_AREAL, ROM::YTTERVEGG_AREAL,
 };
 
-QString problemText(const data::FileProblem& problem)
-{
-    return problem.reason.isEmpty() ? problem.technical : problem.reason;
-}
-
 // Why a file is no text of any encoding an export is read in: the first control character (NUL among
 // them) that no text line holds, by its line. Tabs, line ends and the end-of-file mark of old DOS
 // programs are text. Empty when the file is text; the file is left at its start.
@@ -259,8 +254,8 @@ bool RoomImporter::writeRoom(const RoomLine& line, const QString& file, qint64 l
         if (!tell([&] { return QStringLiteral("Nytt rom ") + line.number; }))
             return stop();
         if (rooms_.writeInsert(room, true) != data::Result::Ok) {
-            run_.failure = QStringLiteral("Rom %1 kunne ikke lagres: %2")
-                               .arg(line.number, problemText(rooms_.lastError()));
+            run_.failure =
+                QStringLiteral("Rom %1 kunne ikke lagres: %2").arg(line.number, rooms_.lastError().why());
             return false;
         }
         known.flags |= Stored;
@@ -269,8 +264,8 @@ bool RoomImporter::writeRoom(const RoomLine& line, const QString& file, qint64 l
         if (!tell([&] { return QStringLiteral("Oppdaterer rom ") + line.number; }))
             return stop();
         if (rooms_.writeUpdate(room, true) != data::Result::Ok) {
-            run_.failure = QStringLiteral("Rom %1 kunne ikke lagres: %2")
-                               .arg(line.number, problemText(rooms_.lastError()));
+            run_.failure =
+                QStringLiteral("Rom %1 kunne ikke lagres: %2").arg(line.number, rooms_.lastError().why());
             return false;
         }
         ++run_.imported;

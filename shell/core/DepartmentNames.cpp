@@ -38,29 +38,6 @@ bool carry(data::DataLayer& layer, const data::RowSet& staff, const std::vector<
 
 } // namespace
 
-NameUse departmentUse(data::DataLayer& layer, const QString& department)
-{
-    if (blank(department))
-        return {};
-    const auto staff = layer.file(Tables::Medarbeidere).count(named({{MED::AVDELING, department}}));
-    const auto sections = staff ? layer.file(Tables::Seksjon).count(named({{SEK::AVDELINGSNAVN, department}}))
-                                : data::SetRead<qint64>::failure();
-    if (!sections)
-        return {.unread = true};
-    return {*staff, *sections};
-}
-
-NameUse sectionUse(data::DataLayer& layer, const QString& department, const QString& section)
-{
-    if (blank(section))
-        return {};
-    const auto staff =
-        layer.file(Tables::Medarbeidere).count(named({{MED::AVDELING, department}, {MED::SEKSJON, section}}));
-    if (!staff)
-        return {.unread = true};
-    return {*staff, 0};
-}
-
 bool carryDepartmentName(data::DataLayer& layer, const QString& from, const QString& to)
 {
     if (blank(from) || data::Record::clipText(from) == data::Record::clipText(to))
@@ -81,12 +58,13 @@ bool carrySectionName(data::DataLayer& layer, const QString& fromDepartment, con
                  {}, {});
 }
 
-bool placeStands(data::DataLayer& layer, const QString& department, const QString& section)
+bool placeStands(data::DataLayer& layer, const QString& department, const QString& section,
+                 bool departmentChosen)
 {
-    const QString again = QStringLiteral("Den kan være endret eller slettet fra en annen arbeidsstasjon. "
-                                         "Velg på nytt og lagre igjen.");
+    // This station may have deleted it as well as another.
+    const QString again = QStringLiteral("Den kan være endret eller slettet. Velg på nytt og lagre igjen.");
     // A count that cannot be read (told) does not let the place stand either.
-    if (!blank(department)) {
+    if (departmentChosen && !blank(department)) {
         const auto n = layer.file(Tables::Avdeling).count(named({{AVD::AVDELINGSNAVN, department}}));
         if (!n)
             return false;

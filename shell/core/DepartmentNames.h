@@ -8,19 +8,9 @@ namespace eira::shell {
 
 // A staff member's department and section are names copied into his record,
 // and a department's name into each of its sections: copies, not references.
-// These keep the copies true when a name is changed, and tell who holds a
-// name before it goes. Names compare as the departments' key compares them
-// (letter case and trailing blanks aside); a blank name is nobody's.
-
-struct NameUse {
-    qint64 staff = 0;
-    qint64 sections = 0;
-    bool unread = false; // the counts could not be read (told): the name is not known to be free
-    bool any() const { return staff > 0 || sections > 0; }
-};
-
-NameUse departmentUse(data::DataLayer& layer, const QString& department);
-NameUse sectionUse(data::DataLayer& layer, const QString& department, const QString& section);
+// These keep the copies true when a name is changed. Names compare as the
+// departments' key compares them (letter case and trailing blanks aside); a
+// blank name is nobody's.
 
 // Give the staff members (and, for a department, its sections) that hold the
 // old name the new one, as one run: inside the caller's transaction when it
@@ -33,7 +23,10 @@ bool carrySectionName(data::DataLayer& layer, const QString& fromDepartment, con
 // department, stand. Asked inside the record's own write: another station may
 // have renamed or removed them since the form looked them up, and a rename
 // carried before this write commits would miss the row. Says which is gone
-// when one is; a blank name needs none.
-bool placeStands(data::DataLayer& layer, const QString& department, const QString& section);
+// when one is; a blank name needs none. The department itself is asked for
+// only where the record is given it (`departmentChosen`): one it held already
+// was carried by any rename since, and one deleted since stays its copy.
+bool placeStands(data::DataLayer& layer, const QString& department, const QString& section,
+                 bool departmentChosen = true);
 
 } // namespace eira::shell

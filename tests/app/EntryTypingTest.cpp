@@ -53,10 +53,12 @@ QStringList wrongKeys(QLineEdit* entry)
     if (kit && kit->picture().kind() == ui::Picture::Kind::Number) {
         if (!kit->picture().isSigned())
             refused(QStringLiteral("-"), shown, "a minus");
+        // A decimal comma in a whole number stays with the digits after it, for the entry to refuse as it
+        // is left: refused alone, the digits would run on into another number ("1,5" as 15).
         if (kit->picture().places() == 0) {
-            const auto [whole, note] = typedOver(entry, QStringLiteral("1"));
-            if (whole == QStringLiteral("1"))
-                refused(QStringLiteral(","), whole, "a decimal comma", true);
+            const auto [typed, note] = typedOver(entry, QStringLiteral("1,5"));
+            if (typed != QStringLiteral("1,5") && typed.contains(QLatin1Char('5')))
+                wrong << QStringLiteral("a decimal comma is swallowed (\"%1\")").arg(typed);
         }
     }
     // What the user may have left typed is no change of his.
@@ -126,7 +128,8 @@ QString letterRefusedOnlyWhenLeft(ui::FormWindow* form, QLineEdit* entry,
 
 // Every entry of every registered window that takes numbers, dates or digits, on each of its tabs, typed into
 // key by key as a user types: a letter never lands, nor a minus where the picture takes no negative number,
-// nor a decimal comma where it takes whole numbers only; and each refused key is told beside the entry. A
+// and a decimal comma where it takes whole numbers only is never swallowed; and each refused key is told
+// beside the entry. A
 // form's entry made by hand, which takes a letter as it is typed only to refuse it when it is left, is named
 // as well.
 TEST(EntryTypingTest, EveryNumberEntryOfEveryWindowRefusesWhatItsPictureCannotHoldAsItIsTyped)

@@ -1,6 +1,7 @@
 #include "data/DataLayer.h"
 #include "data/FileManager.h"
 #include "fdv/core/FdvProcedureIds.h"
+#include "lease/core/LeaseProcedureIds.h"
 #include "platform/core/DayNumber.h"
 #include "property/core/PropertyProcedureIds.h"
 #include "shell/FileNames.h"
@@ -80,6 +81,18 @@ std::vector<int> typedTexts(ui::FormWindow* form)
         out.push_back(f);
     }
     return out;
+}
+
+// A text typed into an entry of the form as the user types it, and the entry left with Tab.
+void typeInto(ui::FormWindow* form, QLineEdit* entry, const QString& text)
+{
+    activate(form);
+    form->focusOn(entry);
+    runLoop(20);
+    entry->selectAll();
+    QTest::keyClicks(entry, text);
+    QTest::keyClick(entry, Qt::Key_Tab);
+    runLoop(20);
 }
 
 bool closeWith(QPointer<ui::FormWindow> form, QPushButton* button)
@@ -225,13 +238,7 @@ TEST_F(FormsAfterAnotherStationTest, AFormRefusedForAnotherStationsChangeShowsAn
             closeWith(form, form->cancelButton());
             return;
         }
-        activate(form);
-        form->focusOn(ourEntry);
-        runLoop(20);
-        ourEntry->selectAll();
-        QTest::keyClicks(ourEntry, kOurs);
-        QTest::keyClick(ourEntry, Qt::Key_Tab);
-        runLoop(20);
+        typeInto(form, ourEntry, kOurs);
         QTest::mouseClick(form->okButton(), Qt::LeftButton);
         test::settleUntil([&] { return !form || !form->isVisible() || boxes_.count() > 0; }, 3000);
         runLoop(100);
@@ -334,13 +341,7 @@ TEST_F(FormsAfterAnotherStationTest, AFormOnARecordAnotherStationDeletedTellsItI
         QLineEdit* entry = nullptr;
         for (const int text : texts) {
             auto* candidate = form->control<QLineEdit>({def.id, text});
-            activate(form);
-            form->focusOn(candidate);
-            runLoop(20);
-            candidate->selectAll();
-            QTest::keyClicks(candidate, kOurs);
-            QTest::keyClick(candidate, Qt::Key_Tab);
-            runLoop(20);
+            typeInto(form, candidate, kOurs);
             if (sameText(candidate->text(), kOurs)) {
                 entry = candidate;
                 break;
@@ -546,6 +547,155 @@ TEST_F(FormsAfterAnotherStationTest, AFormOkWithNothingChangedWritesNothing)
     }
 }
 
+// "Endre" on a row of a list, another station changes the row, and OK: refused in one box that names the
+// form's own procedure, whatever windows opened since (a list of another context opened after the form, the
+// lists inside the form). With nothing typed it speaks of no changes of the user's: the record was changed
+// there and is shown as stored, as the form then shows it, and a second OK closes it. With a text typed, it
+// says that the changes are not stored.
+TEST_F(FormsAfterAnotherStationTest, ARefusalNamesItsFormAndSpeaksOfChangesOnlyWhereTheUserMadeThem)
+{
+    struct Case {
+        const char* what;
+        ui::ProcedureId list;
+        data::TableRef table;
+        ui::ProcedureId form;
+        ui::ProcedureId openedSince; // a window of another context, opened while the form is open
+    };
+    const Case cases[] = {
+        {"Leieavtaler", lease::ids::BrowLeieavtaler, Tables::Leieavtale, lease::ids::FormLeieavtale,
+         lease::ids::BrowLeietakere},
+        {"Bygninger", property::ids::BrowBygninger, Tables::Bygning, property::ids::FormBygning,
+         property::ids::BrowEiendommer},
+    };
+    const QString unedited = QStringLiteral("Posten er endret på en annen stasjon etter at du leste den!|"
+                                            "Den er lest inn på nytt og vises slik den er lagret nå.");
+    const QString notStored = QStringLiteral("Endringene dine er ikke lagret");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString named = QStringLiteral("Prosedyre: ") + ui::procedureName(c.form);
+        QPointer<ui::BrowseWindow> list = startList(windows_, c.list, c.table);
+        ASSERT_TRUE(list);
+        // Stored once as the form works it out, today's stamp with it: an OK with nothing typed then writes
+        // nothing of its own.
+        QPointer<ui::FormWindow> form = changeFirstRow(windows_, list);
+        ASSERT_TRUE(form);
+        ASSERT_TRUE(closeWith(form, form->okButton())) << boxes_.texts().toStdString();
+        runLoop();
+        form = changeFirstRow(windows_, list);
+        ASSERT_TRUE(form);
+        ASSERT_EQ(form->procedure(), ui::procedureName(c.form));
+        ui::start(c.openedSince);
+        test::settle();
+        const data::TableDef& def = form->record().table();
+        const data::FieldRef theirs{def.id, test::textOtherStationsType(def, kTheirs.size())};
+        ASSERT_GE(theirs.field, 0);
+        const qint64 position = form->record().position;
+        test::OtherStation other(form->context().data().file(c.table));
+        const auto ok = [&] {
+            boxes_.clear();
+            activate(form);
+            QTest::mouseClick(form->okButton(), Qt::LeftButton);
+            test::settleUntil([&] { return !form || !form->isVisible() || boxes_.count() > 0; }, 3000);
+            runLoop(100);
+        };
+
+        ASSERT_TRUE(other.change(position, theirs.field, kTheirs));
+        ok();
+        ASSERT_TRUE(form && form->isVisible()) << boxes_.texts().toStdString();
+        EXPECT_EQ(boxes_.shown(), 1) << boxes_.texts().toStdString();
+        EXPECT_TRUE(boxes_.texts().startsWith(unedited)) << boxes_.texts().toStdString();
+        EXPECT_FALSE(boxes_.texts().contains(notStored)) << boxes_.texts().toStdString();
+        EXPECT_TRUE(boxes_.texts().contains(named)) << boxes_.texts().toStdString();
+        EXPECT_EQ(form->record().text(theirs), kTheirs);
+
+        const std::vector<int> texts = typedTexts(form);
+        ASSERT_FALSE(texts.empty());
+        typeInto(form, form->control<QLineEdit>({def.id, texts.front()}), kOurs);
+        ASSERT_TRUE(other.change(position, theirs.field, kTheirs + QStringLiteral(" igjen")));
+        ok();
+        ASSERT_TRUE(form && form->isVisible()) << boxes_.texts().toStdString();
+        EXPECT_EQ(boxes_.shown(), 1) << boxes_.texts().toStdString();
+        EXPECT_TRUE(boxes_.texts().contains(notStored)) << boxes_.texts().toStdString();
+        EXPECT_TRUE(boxes_.texts().contains(named)) << boxes_.texts().toStdString();
+
+        // What the form shows now is the row as stored: OK closes it.
+        EXPECT_TRUE(closeWith(form, form->okButton())) << boxes_.texts().toStdString();
+        closeAll(windows_);
+    }
+}
+
+// A building whose version a hand with the shell made no whole number (a text, a REAL, a blob): "Endre" on it
+// tells, in one box, that the record is damaged in the file, what its version is and where; typed into, OK is
+// refused with the same words, never as another station's change or delete, and the form keeps what was
+// typed; Avbryt leaves it. The same where the version is spoilt while the form is open. A whole version puts
+// it right: OK then stores.
+TEST_F(FormsAfterAnotherStationTest, ARowWhoseVersionIsNoWholeNumberIsToldAsDamaged)
+{
+    struct Case {
+        const char* what;
+        QVariant version;
+        QString shown;
+        bool whileOpen; // spoilt after the form read the row
+    };
+    const Case cases[] = {{"a text", QStringLiteral("abc"), QStringLiteral("abc"), false},
+                          {"a REAL", 12.5, QStringLiteral("12.5"), false},
+                          {"a blob", QByteArray("\x01\xff", 2), QStringLiteral("x'01ff'"), false},
+                          {"a text while open", QStringLiteral("abc"), QStringLiteral("abc"), true}};
+    QPointer<ui::BrowseWindow> list = startList(windows_, property::ids::BrowBygninger, Tables::Bygning);
+    ASSERT_TRUE(list);
+    const qint64 position = list->model().recordAt(0).position;
+    test::OtherStation other(list->context().data().file(Tables::Bygning));
+    const auto typeIn = [](ui::FormWindow* form) {
+        typeInto(form, form->control<QLineEdit>(BYG::ADRESSE1), kOurs);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(other.setVersion(position, c.whileOpen ? QVariant(7) : c.version));
+        const QString damaged =
+            QStringLiteral("Posten er skadet i fila og kan ikke lagres!|Årsak: rad %1 i Bygning "
+                           "har «%2» i kolonnen _ver, der versjonen skal være et helt tall")
+                .arg(position)
+                .arg(c.shown);
+        boxes_.clear();
+        QPointer<ui::FormWindow> form = changeFirstRow(windows_, list);
+        ASSERT_TRUE(form);
+        ASSERT_EQ(form->record().position, position);
+        if (c.whileOpen) {
+            EXPECT_EQ(boxes_.count(), 0) << boxes_.texts().toStdString();
+            ASSERT_TRUE(other.setVersion(position, c.version));
+        } else {
+            EXPECT_EQ(boxes_.shown(), 1) << boxes_.texts().toStdString();
+            EXPECT_TRUE(boxes_.texts().startsWith(damaged)) << boxes_.texts().toStdString();
+            EXPECT_TRUE(boxes_.texts().contains(QStringLiteral("Prosedyre: BrowBygninger")))
+                << boxes_.texts().toStdString();
+        }
+
+        typeIn(form);
+        boxes_.clear();
+        QTest::mouseClick(form->okButton(), Qt::LeftButton);
+        test::settleUntil([&] { return !form || !form->isVisible() || boxes_.count() > 0; }, 3000);
+        runLoop(100);
+        ASSERT_TRUE(form && form->isVisible()) << boxes_.texts().toStdString();
+        EXPECT_EQ(boxes_.shown(), 1) << boxes_.texts().toStdString();
+        EXPECT_TRUE(boxes_.texts().startsWith(damaged)) << boxes_.texts().toStdString();
+        EXPECT_FALSE(boxes_.texts().contains(QStringLiteral("stasjon"))) << boxes_.texts().toStdString();
+        EXPECT_TRUE(boxes_.texts().contains(QStringLiteral("Prosedyre: FormBygning")))
+            << boxes_.texts().toStdString();
+        EXPECT_EQ(form->control<QLineEdit>(BYG::ADRESSE1)->text(), kOurs);
+        EXPECT_TRUE(form->okButton()->isEnabled());
+        EXPECT_TRUE(closeWith(form, form->cancelButton()));
+    }
+    ASSERT_TRUE(other.setVersion(position, 7));
+    boxes_.clear();
+    QPointer<ui::FormWindow> form = changeFirstRow(windows_, list);
+    ASSERT_TRUE(form);
+    typeIn(form);
+    EXPECT_TRUE(closeWith(form, form->okButton())) << boxes_.texts().toStdString();
+    EXPECT_EQ(boxes_.count(), 0) << boxes_.texts().toStdString();
+    EXPECT_EQ(rowStoredAt(Tables::Bygning, position)->text(BYG::ADRESSE1), kOurs);
+    closeAll(windows_);
+}
+
 // A building left as it was and OK pressed on it, while a colleague has the same building open at her
 // station (a context with a connection of its own) and has typed an address: her OK stores the address, with
 // no box.
@@ -570,13 +720,7 @@ TEST_F(FormsAfterAnotherStationTest, AColleaguesFormStoresAfterAnOkThatChangedNo
     ASSERT_TRUE(colleague);
     auto* address = colleague->control<QLineEdit>(BYG::ADRESSE1);
     ASSERT_TRUE(address);
-    activate(colleague);
-    colleague->focusOn(address);
-    runLoop(20);
-    address->selectAll();
-    QTest::keyClicks(address, QStringLiteral("Gate A 1"));
-    QTest::keyClick(address, Qt::Key_Tab);
-    runLoop(20);
+    typeInto(colleague, address, QStringLiteral("Gate A 1"));
 
     boxes_.clear();
     form = changeFirstRow(windows_, ours);

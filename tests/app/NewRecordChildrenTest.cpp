@@ -3,11 +3,13 @@
 #include "data/Fields.h"
 #include "data/FileManager.h"
 #include "data/RowSet.h"
+#include "property/BuildingsWindow.h"
 #include "property/core/PropertyProcedureIds.h"
 #include "shell/ChoiceLists.h"
 #include "shell/Globals.h"
 #include "tests/app/FormFilling.h"
 #include "tests/app/KeyPaths.h"
+#include "tests/data/OtherStation.h"
 #include "tests/property/PropertyFixture.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/FileBytes.h"
@@ -50,12 +52,16 @@ struct EarlyList {
     // once (none where the list's key is not unique).
     data::FieldRef link;
     data::FieldRef once = {-1, -1};
+    // What a row another station adds under a number holds beside its link, that no other row holds (a
+    // whole number is taken past the number).
+    std::vector<std::pair<data::FieldRef, QVariant>> otherStations = {};
 };
 
 // A registered form with such lists, the field its record is numbered by, and the text the key's refusal
 // names.
 struct EarlyForm {
     ui::ProcedureId form;
+    ui::ProcedureId list; // whose "Ny" opens it
     data::TableRef table;
     data::FieldRef number;
     data::KeyRef byNumber;
@@ -67,14 +73,32 @@ const std::vector<EarlyForm>& earlyForms()
 {
     static const std::vector<EarlyForm> forms = {
         {property::ids::FormBygning,
+         property::ids::BrowBygninger,
          Tables::Bygning,
          BYG::BYGNING_NR,
          BYG::BYGNING_KEY1,
          "Bygning nr",
-         {{"bygningsdeler", Tables::Bygning_del, B_D::BYGNING_DEL_KEY, "FormBygning_del", B_D::BYGNING_NR,
-           B_D::DEL},
-          {"tegninger", Tables::Tegninger, TEG::TEGNING_KEY2, "FormTegning", TEG::BYGNING_NR},
-          {"dokumenter", Tables::Dokumenter, DOK::DOKUMENT_KEY3, "FormDokument", DOK::BYGNING_NR}}},
+         {{"bygningsdeler",
+           Tables::Bygning_del,
+           B_D::BYGNING_DEL_KEY,
+           "FormBygning_del",
+           B_D::BYGNING_NR,
+           B_D::DEL,
+           {{B_D::DEL, "S"}}},
+          {"tegninger",
+           Tables::Tegninger,
+           TEG::TEGNING_KEY2,
+           "FormTegning",
+           TEG::BYGNING_NR,
+           {-1, -1},
+           {{TEG::TEGNING_NR, 900}, {TEG::TEGNINGENS_NR, "T-S"}}},
+          {"dokumenter",
+           Tables::Dokumenter,
+           DOK::DOKUMENT_KEY3,
+           "FormDokument",
+           DOK::BYGNING_NR,
+           {-1, -1},
+           {{DOK::AAR, "2026"}, {DOK::DOKUMENT_NR, 900}}}}},
     };
     return forms;
 }
@@ -105,6 +129,41 @@ protected:
         settleUntil(
             [&] { return (window = test::windowOf<ui::FormWindow>(ui::procedureName(f.form))) != nullptr; });
         return window;
+    }
+    // The form opened for a new record as the user opens it: "Ny" in a window of its list started as a menu
+    // starts it, each time a window of its own.
+    static ui::FormWindow* openNewFromList(const EarlyForm& f)
+    {
+        const QString name = ui::procedureName(f.list);
+        const QList<ui::ProcedureWindow*> before = shownOf(name);
+        ui::Context::start(ui::procedure(f.list));
+        ui::ProcedureWindow* window = nullptr;
+        settleUntil([&] { return (window = shownSince(name, before)) != nullptr; });
+        auto* list = qobject_cast<property::BuildingsWindow*>(window);
+        if (!list || !list->buildings()->insertButton()->isEnabled())
+            return nullptr;
+        const QList<ui::ProcedureWindow*> forms = shownOf(ui::procedureName(f.form));
+        list->buildings()->insertButton()->click();
+        ui::ProcedureWindow* form = nullptr;
+        settleUntil([&] { return (form = shownSince(ui::procedureName(f.form), forms)) != nullptr; });
+        return qobject_cast<ui::FormWindow*>(form);
+    }
+    static QList<ui::ProcedureWindow*> shownOf(const QString& procedure)
+    {
+        QList<ui::ProcedureWindow*> out;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<ui::ProcedureWindow*>(w);
+                p && p->isVisible() && p->procedure() == procedure)
+                out << p;
+        return out;
+    }
+    static ui::ProcedureWindow* shownSince(const QString& procedure,
+                                           const QList<ui::ProcedureWindow*>& before)
+    {
+        for (ui::ProcedureWindow* w : shownOf(procedure))
+            if (!before.contains(w))
+                return w;
+        return nullptr;
     }
     static void typeNumber(ui::FormWindow* form, const EarlyForm& f, const QString& number)
     {
@@ -169,6 +228,19 @@ protected:
                {{DOK::AAR, "2026"}, {DOK::BYGNING_NR, stored(number)}, {DOK::BESKRIVELSE, "Dok B5"}});
     }
 
+    // A row another station adds under a number, through a connection of its own.
+    qint64 addAsOtherStation(const EarlyList& l, const QString& number)
+    {
+        auto c = newContext();
+        std::vector<std::pair<int, QVariant>> values{{l.link.field, stored(number)}};
+        // A number of its own under each number typed: its key holds a number once.
+        for (const auto& [field, value] : l.otherStations)
+            values.emplace_back(field.field, value.typeId() == QMetaType::Int
+                                                 ? QVariant(value.toInt() + number.toInt())
+                                                 : value);
+        return test::OtherStation(c->data().file(l.table)).add(values);
+    }
+
     std::shared_ptr<ui::Context> context_;
     int number_ = 100;
 };
@@ -209,6 +281,121 @@ TEST_F(NewRecordChildrenTest, WhatItsListsMadeGoesWhenTheNewRecordIsGivenUp)
                 EXPECT_EQ(rowsUnder(l, "20"), before[l.name]) << l.name << ": only what lay there before";
             EXPECT_TRUE(messages.asked().empty()) << messages.asked().front().text.toStdString();
         }
+    }
+}
+
+// While the new record is open, another window of the program and another station store rows under the number
+// it has typed, and another station stores into a row its list made. Given up, or renumbered and stored, the
+// record takes only the rows its own lists made, each as it is stored now: every other row stays where it
+// lies, as it was. A row changed here since is still its own. The row another station stored into is not
+// deleted, and the user is told so; renumbered, it follows the record with what that station stored.
+TEST_F(NewRecordChildrenTest, OnlyTheRowsItsOwnListsMadeGoOrFollowWithTheNewRecord)
+{
+    const EarlyForm& f = earlyForms().front();
+    const EarlyList& changed = f.lists[1];
+    const data::FieldRef changedField = TEG::TEGNING_BETEGNELSE;
+    const QString stationsText = QStringLiteral("Stasjon B");
+    const struct {
+        const char* way;
+        const char* typed;
+        const char* renumbered; // the number typed anew before OK; none for "Avbryt"
+    } ways[] = {{"Avbryt", "30", nullptr}, {"renumbered", "40", "41"}};
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        const QString number = QString::fromLatin1(w.typed);
+        QPointer<ui::FormWindow> form = openNewFromList(f);
+        ASSERT_NE(form, nullptr);
+        typeNumber(form, f, number);
+        std::map<const char*, std::map<qint64, qint64>> ours;
+        for (const EarlyList& l : f.lists) {
+            makeRow(form, l);
+            ours[l.name] = rowsUnder(l, number);
+            ASSERT_EQ(ours[l.name].size(), 1u) << l.name;
+        }
+        // A row made here is changed here since, through its form opened with "Endre": still the record's
+        // own.
+        {
+            const EarlyList& edited = f.lists[2];
+            ui::BrowseWindow* list = shown(form, edited);
+            list->setCurrentRow(0);
+            QTest::mouseClick(list->changeButton(), Qt::LeftButton);
+            QPointer<ui::FormWindow> change;
+            ASSERT_TRUE(settleUntil(
+                [&] { return (change = test::windowOf<ui::FormWindow>(edited.form)) != nullptr; }));
+            test::typeInto(change->control<QLineEdit>(DOK::BESKRIVELSE), QStringLiteral("Endret her"));
+            change->okButton()->click();
+            ASSERT_TRUE(settleUntil([&] { return !change || !change->isVisible(); }));
+            ASSERT_NE(rowsUnder(edited, number), ours[edited.name]) << "stored";
+            ours[edited.name] = rowsUnder(edited, number);
+        }
+        // Another window of the program: the same number typed in a new record of its own, a row in each
+        // list.
+        QPointer<ui::FormWindow> other = openNewFromList(f);
+        ASSERT_NE(other, nullptr);
+        typeNumber(other, f, number);
+        for (const EarlyList& l : f.lists)
+            makeRow(other, l);
+        // Another station: a row in each list under the number, and its own text in the drawing made here.
+        for (const EarlyList& l : f.lists)
+            ASSERT_NE(addAsOtherStation(l, number), 0) << l.name;
+        const qint64 storedInto = ours[changed.name].begin()->first;
+        {
+            auto c = newContext();
+            ASSERT_TRUE(test::OtherStation(c->data().file(changed.table))
+                            .change(storedInto, changedField.field, stationsText));
+        }
+        std::map<const char*, std::map<qint64, qint64>> theirs;
+        for (const EarlyList& l : f.lists) {
+            theirs[l.name] = rowsUnder(l, number);
+            for (const auto& [position, version] : ours[l.name])
+                theirs[l.name].erase(position);
+            ASSERT_EQ(theirs[l.name].size(), 2u) << l.name << ": the other window's and the station's";
+        }
+        messages.clear();
+
+        const QString to = w.renumbered ? QString::fromLatin1(w.renumbered) : QString();
+        if (w.renumbered) {
+            typeNumber(form, f, to);
+            form->okButton()->click();
+        } else {
+            QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
+        }
+        ASSERT_TRUE(settleUntil([&] { return !form || !form->isVisible(); }));
+        for (const EarlyList& l : f.lists) {
+            SCOPED_TRACE(l.name);
+            std::map<qint64, qint64> under = rowsUnder(l, number);
+            if (!w.renumbered && &l == &changed) {
+                EXPECT_EQ(under.erase(storedInto), 1u) << "the row the other station stored into stays";
+            }
+            EXPECT_EQ(under, theirs[l.name]) << "every other row as it was";
+            const std::map<qint64, qint64> moved =
+                w.renumbered ? rowsUnder(l, to) : std::map<qint64, qint64>();
+            EXPECT_EQ(moved.size(), w.renumbered ? 1u : 0u);
+            if (w.renumbered)
+                EXPECT_EQ(moved.begin()->first, ours[l.name].begin()->first) << "the row made here follows";
+        }
+        auto c = newContext();
+        data::Record kept(c->data().catalogue().table(changed.table.id));
+        ASSERT_TRUE(c->data().file(changed.table).readPosition(storedInto, kept));
+        EXPECT_EQ(kept.text(changedField).trimmed(), stationsText);
+        EXPECT_EQ(kept.text(changed.link), stored(w.renumbered ? to : number));
+        if (w.renumbered) {
+            EXPECT_TRUE(storedAs(f, to));
+            EXPECT_TRUE(messages.asked().empty()) << messages.asked().front().text.toStdString();
+        } else {
+            ASSERT_EQ(messages.asked().size(), 1);
+            EXPECT_EQ(
+                messages.asked().front().text,
+                QStringLiteral("Tegning %1 er endret på en annen stasjon etter at du laget den, og er ikke "
+                               "slettet.")
+                    .arg(kept.number(TEG::TEGNING_NR)));
+        }
+        // The other window given up takes its own rows and leaves the station's.
+        other->cancel();
+        ASSERT_TRUE(settleUntil([&] { return !other || !other->isVisible(); }));
+        for (const EarlyList& l : f.lists)
+            EXPECT_EQ(rowsUnder(l, number).size(), !w.renumbered && &l == &changed ? 2u : 1u) << l.name;
+        test::closeWindowsLeftOpen();
     }
 }
 

@@ -2,6 +2,7 @@
 #include "app/Registration.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
+#include "data/FileManager.h"
 #include "data/catalogue/Catalogue.h"
 #include "platform/DateDialogs.h"
 #include "platform/Desktop.h"
@@ -9,6 +10,7 @@
 #include "platform/ProgramLauncher.h"
 #include "platform/ScriptedFileDialogs.h"
 #include "platform/core/DayNumber.h"
+#include "platform/core/ProfileFile.h"
 #include "platform/core/ScriptedMessageBox.h"
 #include "reports/GabImport.h"
 #include "shell/FileNames.h"
@@ -16,10 +18,13 @@
 #include "shell/Login.h"
 #include "shell/Passwords.h"
 #include "shell/Program.h"
+#include "tests/app/FormFilling.h"
 #include "tests/app/FormInput.h"
 #include "tests/app/SeededRegisters.h"
+#include "tests/data/DataFixture.h"
 #include "tests/reports_core/GabSourceFile.h"
 #include "tests/reports_core/GabWorld.h"
+#include "tests/support/BoxesOnScreen.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/ReadValue.h"
 #include "tests/support/StoredRows.h"
@@ -35,12 +40,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -54,6 +63,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+
+#include <ostream>
 
 using namespace eira;
 using test::FormCase;
@@ -307,9 +318,9 @@ protected:
 
     // The start-up as main() runs it: the dataset list of a fresh program directory, where the user
     // chooses the dataset it made, and the login, where the administrator chooses his password.
-    shell::MainWindow* start()
+    shell::MainWindow* start(const QStringList& switches = {})
     {
-        program_ = std::make_unique<shell::Program>(QStringList{QStringLiteral("eiravolding")});
+        program_ = std::make_unique<shell::Program>(QStringList{QStringLiteral("eiravolding")} + switches);
         app::installDeadlineChecks(*program_);
         bool done = false;
         bool started = false;
@@ -733,6 +744,48 @@ protected:
         return out;
     }
 
+    // A list's "Ny" as the user reaches it from the frame: the list's window opened by its command (a menu
+    // entry or toolbar button by its name), and the form its "Ny" opens on a new record.
+    static ui::FormWindow* newFrom(shell::MainWindow* frame, const QString& command, const QString& form)
+    {
+        QAction* start = frame->action(command);
+        if (!start) {
+            ADD_FAILURE() << "no command " << command.toStdString();
+            return nullptr;
+        }
+        start->trigger();
+        ui::ProcedureWindow* window = nullptr;
+        const QString procedure = command.section(QLatin1Char(':'), -1);
+        if (!settleUntil([&] { return (window = test::windowOf(procedure)); })) {
+            ADD_FAILURE() << procedure.toStdString() << " did not open";
+            return nullptr;
+        }
+        ui::BrowseWindow* list = registerList(window);
+        if (!list || !settleUntil([&] { return list->insertButton()->isEnabled(); })) {
+            ADD_FAILURE() << procedure.toStdString() << ": no \"Ny\"";
+            return nullptr;
+        }
+        return newRow(list, form);
+    }
+
+    // The form a list's "Ny" opens.
+    static ui::FormWindow* newRow(ui::BrowseWindow* list, const QString& form)
+    {
+        list->insertButton()->click();
+        ui::FormWindow* opened = nullptr;
+        if (!settleUntil([&] { return (opened = test::windowOf<ui::FormWindow>(form)); }))
+            ADD_FAILURE() << form.toStdString() << " did not open";
+        test::settleQuiet(50, true);
+        return opened;
+    }
+
+    // The dataset the workstation's settings name: written by the close step alone.
+    QString datasetNamed() const
+    {
+        return platform::ProfileFile::get(config_.filePath(QStringLiteral("Eiravolding/Eiravolding.ini")),
+                                          QStringLiteral("Datasett"), QStringLiteral("Datasett_navn"));
+    }
+
     // A context of another station's or another window's, on the dataset the program chose.
     static std::shared_ptr<ui::Context> otherContext()
     {
@@ -827,6 +880,173 @@ TEST_F(ProgramEntriesTest, EveryMenuEntryAndToolbarButtonDoesItsWorkWithoutAnErr
         EXPECT_TRUE(boxes.asked().isEmpty()) << name.toStdString() << " asked " << asked(boxes).toStdString();
     }
     EXPECT_TRUE(QFile::exists(config_.filePath(QStringLiteral("Eiravolding/Eiravolding.ini"))));
+}
+
+// How a user ends the run from the main window, each from a start-up of its own.
+struct WayOut {
+    const char* name;
+    // The frame's command, by its name; none for the frame's own close box (and Alt+F4, which the window
+    // manager turns into the same close).
+    const char* command;
+    // Started with "/V": the close step has run right after the start-up checks.
+    bool viewSwitch = false;
+};
+
+const std::vector<WayOut>& waysOut()
+{
+    static const std::vector<WayOut> ways = {
+        {"Lukkeboksen", nullptr},
+        {"FileExit", "Exit"},
+        {"Verktoylinjen", "Avslutt"},
+        {"LukkeboksenEtterV", nullptr, true},
+    };
+    return ways;
+}
+
+void PrintTo(const WayOut& way, std::ostream* out)
+{
+    *out << way.name;
+}
+
+class ProgramCloseTest : public ProgramEntriesTest, public testing::WithParamInterface<WayOut> {};
+
+// The program ended with new records open: the lease a list's "Ny" drew, and a new building whose "Tegninger"
+// list stored one drawing and has drawn another in a form still open. Each window ends as its own close box
+// would end it, the form a list's form called before the list and the form that called it: the lease, the
+// building and its drawings are gone from the file, nothing is asked, and the close step runs after them,
+// once (after "/V" it ran at the start and writes nothing again).
+TEST_P(ProgramCloseTest, EndsEveryWindowAsItsCloseBoxWouldAndLeavesNothingItsFormsDrew)
+{
+    const WayOut& way = GetParam();
+    shell::MainWindow* frame = start(way.viewSwitch ? QStringList{QStringLiteral("/V")} : QStringList{});
+    ASSERT_NE(frame, nullptr);
+    if (way.viewSwitch) {
+        EXPECT_EQ(datasetNamed(), QStringLiteral("Datasett nr 1")) << "/V writes the settings at once";
+        QFile::remove(config_.filePath(QStringLiteral("Eiravolding/Eiravolding.ini")));
+    }
+    QPointer<ui::FormWindow> lease =
+        newFrom(frame, QStringLiteral("BrowLeieavtaler"), QStringLiteral("FormLeieavtale"));
+    ASSERT_TRUE(lease);
+    EXPECT_EQ(storedCount(Tables::Leieavtale), 1) << "the lease's number is drawn";
+
+    QPointer<ui::FormWindow> building =
+        newFrom(frame, QStringLiteral("toolbar:BrowBygninger"), QStringLiteral("FormBygning"));
+    ASSERT_TRUE(building);
+    test::typeInto(building->control<QLineEdit>(BYG::BYGNING_NR), QStringLiteral("30"));
+    auto* drawings = building->findChild<ui::BrowseWindow*>(QStringLiteral("tegninger"));
+    ASSERT_NE(drawings, nullptr);
+    building->focusOn(drawings);
+    ASSERT_TRUE(settleUntil([&] { return drawings->isVisible() && drawings->insertButton()->isEnabled(); }));
+    QPointer<ui::FormWindow> drawing = newRow(drawings, QStringLiteral("FormTegning"));
+    ASSERT_TRUE(drawing);
+    int number = 1;
+    test::fillIn(drawing, number);
+    drawing->okButton()->click();
+    ASSERT_TRUE(settleUntil([&] { return !drawing || !drawing->isVisible(); }));
+    test::settleQuiet(50, true);
+    drawing = newRow(drawings, QStringLiteral("FormTegning"));
+    ASSERT_TRUE(drawing);
+    EXPECT_EQ(storedCount(Tables::Tegninger), 2) << "one stored, one drawn";
+    EXPECT_EQ(storedCount(Tables::Bygning), 0);
+
+    boxes.clear();
+    if (!way.command)
+        frame->close();
+    else if (QAction* command = frame->findChild<QAction*>(QString::fromLatin1(way.command)))
+        command->trigger();
+    else
+        frame->action(QString::fromLatin1(way.command))->trigger();
+    ASSERT_TRUE(settleUntil([&] { return !frame->isVisible(); })) << "the program ends";
+    test::settleQuiet(50, true);
+    EXPECT_TRUE(ui::ProcedureWindow::openWindows().isEmpty());
+    EXPECT_EQ(storedCount(Tables::Leieavtale), 0);
+    EXPECT_EQ(storedCount(Tables::Tegninger), 0);
+    EXPECT_EQ(storedCount(Tables::Bygning), 0);
+    EXPECT_TRUE(boxes.asked().isEmpty()) << asked(boxes).toStdString();
+    EXPECT_EQ(datasetNamed(), way.viewSwitch ? QString() : QStringLiteral("Datasett nr 1"))
+        << "the close step, once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ProgramCloseTest, testing::ValuesIn(waysOut()),
+                         [](const testing::TestParamInfo<WayOut>& way) { return way.param.name; });
+
+// A window that cannot end keeps the program open: another station holds the data file as the program is
+// closed with a new lease's form open, so the row drawn for it cannot be removed. The form says why; the
+// program says which window keeps it open and stays with it and its list, its close step not run. With the
+// file free again, the next close ends them and the program, and the lease is gone. The real message box,
+// closed by a timer.
+TEST_F(ProgramEntriesTest, AWindowThatCannotEndKeepsTheProgramOpenAndSaysWhy)
+{
+    test::FastTestFiles fast; // a lock is given up on soon
+    shell::MainWindow* frame = start();
+    ASSERT_NE(frame, nullptr);
+    QPointer<ui::FormWindow> lease =
+        newFrom(frame, QStringLiteral("BrowLeieavtaler"), QStringLiteral("FormLeieavtale"));
+    ASSERT_TRUE(lease);
+    QPointer<ui::ProcedureWindow> list = test::windowOf(QStringLiteral("BrowLeieavtaler"));
+    ASSERT_EQ(storedCount(Tables::Leieavtale), 1);
+
+    test::BoxesOnScreen onScreen;
+    const platform::ScopedMessageBox shown(onScreen);
+    QStringList& told = onScreen.asked;
+
+    sqlite3* other = nullptr;
+    const QByteArray file = QFile::encodeName(data::DataLayer::databasePath(
+        QFileInfo(program_->context().data().fileName(Tables::Leieavtale.id)).path()));
+    ASSERT_EQ(sqlite3_open(file.constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    frame->close();
+    settleUntil([&] { return told.size() >= 2; }, 3000);
+    test::settleQuiet(50, true);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    ASSERT_EQ(told.size(), 2) << told.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("i bruk på en annen stasjon"))) << told[0].toStdString();
+    ASSERT_TRUE(lease && lease->isVisible()) << "the form stays open with its row";
+    EXPECT_EQ(
+        told[1],
+        QStringLiteral("Programmet avsluttes ikke: vinduet «%1» kan ikke lukkes.").arg(lease->windowTitle()));
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(list && list->isVisible()) << "the list that called the form stays with it";
+    EXPECT_EQ(storedCount(Tables::Leieavtale), 1);
+    EXPECT_EQ(datasetNamed(), QString()) << "the close step waits for every window";
+
+    told.clear();
+    frame->action(QStringLiteral("Exit"))->trigger();
+    ASSERT_TRUE(settleUntil([&] { return !frame->isVisible(); })) << "the program ends";
+    test::settleQuiet(50, true);
+    EXPECT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_FALSE(lease || list);
+    EXPECT_EQ(storedCount(Tables::Leieavtale), 0);
+    EXPECT_EQ(datasetNamed(), QStringLiteral("Datasett nr 1"));
+}
+
+// The program ended while the dataset list runs on the frame: the list ends as its close box would, and the
+// dataset command that waited on it makes no deadline checks for a run that is ending, though a log entry of
+// the user's is overdue. The close step follows.
+TEST_F(ProgramEntriesTest, TheDatasetListEndsWithTheProgramAndNoChecksFollowIt)
+{
+    shell::MainWindow* frame = start();
+    ASSERT_NE(frame, nullptr);
+    auto c = otherContext();
+    data::FileManager& log = c->data().file(Tables::Log);
+    log.record().clear();
+    log.record().set(LOG::AAR, QString::number(QDate::currentDate().year()));
+    ASSERT_EQ(log.prime(true), data::Result::Ok);
+    log.record().set(LOG::IDENT, QStringLiteral("VAKTER"));
+    log.record().set(LOG::FRIST_HANDLING, platform::todayDayNumber() - 1);
+    ASSERT_EQ(log.insert(), data::Result::Ok);
+
+    frame->action(QStringLiteral("Datasett"))->trigger();
+    ASSERT_TRUE(settleUntil([] { return test::windowOf(QStringLiteral("BrowDatasett")) != nullptr; }));
+    boxes.clear();
+    frame->close();
+    ASSERT_TRUE(settleUntil([&] { return !frame->isVisible(); })) << "the program ends";
+    test::settleQuiet(50, true);
+    EXPECT_TRUE(ui::ProcedureWindow::openWindows().isEmpty());
+    EXPECT_TRUE(boxes.asked().isEmpty()) << asked(boxes).toStdString();
+    EXPECT_EQ(datasetNamed(), QStringLiteral("Datasett nr 1"));
 }
 
 // The lists of the menus and the toolbar in shares, each walked from a start-up of its own so that the

@@ -19,6 +19,7 @@ eira_test(program
     ListFreeTextTest.cpp
     ListColumnLinesTest.cpp
     NewRecordChildrenTest.cpp
+    NewRowsWhereRowsAreGoneTest.cpp
   DEPS eira::program SQLite::SQLite3
   COST 100)
 # Another station's connection in the lists' test loads the program's collations as a station's tools do.

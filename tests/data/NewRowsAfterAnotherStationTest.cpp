@@ -405,7 +405,8 @@ TEST_F(NewRowsAfterAnotherStationTest, AChangeOrDeleteFindsOnlyTheRowItRead)
 // station, is carried by the change's cascade to the new number: nobody stored anything into it, and it is
 // still this station's drawn row. Given up, it goes without a word; saved, it is stored under the new number
 // with what was typed, whether the building was read for it or only named. The building deleted meanwhile
-// refuses it, naming another station only when another station did it.
+// refuses the drawing made under it, naming another station only when another station did it; one that only
+// named it is stored anew, with what it names, as a drawing whose drawn row is gone.
 TEST_F(NewRowsAfterAnotherStationTest, ADrawnRowCarriedByItsParentsRenumberIsStillThisStations)
 {
     const QString before = QStringLiteral("        100");
@@ -473,15 +474,24 @@ TEST_F(NewRowsAfterAnotherStationTest, ADrawnRowCarriedByItsParentsRenumberIsSti
                     break;
                 }
                 case Then::BuildingDeleted:
+                    if (!read) {
+                        EXPECT_EQ(drawings.insert(), Result::Ok) << messagesText().toStdString();
+                        EXPECT_TRUE(drawings.insertedAnew());
+                        EXPECT_TRUE(script.asked().isEmpty()) << messagesText().toStdString();
+                        EXPECT_EQ(rows(Tables::Tegninger), stored + 1);
+                        EXPECT_EQ(drawings.record().text(TEG::BYGNING_NR), before) << "what it named";
+                        EXPECT_EQ(drawings.record().text(TEG::TEGNINGENS_NR).trimmed(),
+                                  QStringLiteral("B-T1"));
+                        drawings.record() =
+                            *drawings.find(TEG::TEGNING_KEY1, {drawings.record().value(TEG::TEGNING_NR)});
+                        ASSERT_EQ(drawings.remove(), Result::Ok);
+                        break;
+                    }
                     EXPECT_EQ(drawings.insert(), Result::Failed);
                     ASSERT_EQ(script.asked().size(), 1) << messagesText().toStdString();
-                    if (read)
-                        EXPECT_TRUE(messagesText().contains(
-                            QStringLiteral("Bygning 100, som posten hører til, er slettet")))
-                            << messagesText().toStdString();
-                    else
-                        EXPECT_TRUE(messagesText().startsWith(QStringLiteral("Posten er slettet")))
-                            << messagesText().toStdString();
+                    EXPECT_TRUE(messagesText().contains(
+                        QStringLiteral("Bygning 100, som posten hører til, er slettet")))
+                        << messagesText().toStdString();
                     EXPECT_EQ(messagesText().contains(QStringLiteral("annen stasjon")), elsewhere)
                         << messagesText().toStdString();
                     EXPECT_EQ(drawings.cancelAutoInc(), Result::Ok);

@@ -11,6 +11,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <utility>
+#include <vector>
+
 namespace eira::test {
 
 // Another station's write to a row of a file, made as the program makes one (the row's version moved on,
@@ -45,6 +48,36 @@ public:
                        .arg(sql_.qualified(), sql_.column(field))
                        .arg(version),
                    value, position);
+    }
+    // Adds a row as a plain insert stores one (the shell's): the fields given, every other its column's
+    // default. Its place; 0 when none was added.
+    qint64 add(const std::vector<std::pair<int, QVariant>>& values)
+    {
+        QStringList columns, marks;
+        for (const auto& [field, value] : values) {
+            columns << sql_.column(field);
+            marks << QStringLiteral("?");
+        }
+        sqlite3_stmt* st = nullptr;
+        const QByteArray statement =
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(sql_.qualified(), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))
+                .toUtf8();
+        if (sqlite3_prepare_v2(db_, statement.constData(), -1, &st, nullptr) != SQLITE_OK)
+            return 0;
+        int at = 1;
+        for (const auto& [field, value] : values)
+            bind(st, at++, value);
+        const bool done = sqlite3_step(st) == SQLITE_DONE;
+        sqlite3_finalize(st);
+        return done ? sqlite3_last_insert_rowid(db_) : 0;
+    }
+    // Writes into the version of the row at a place what is no whole number (a text, a REAL, a blob), as a
+    // hand with the shell can; a whole number puts it right again.
+    bool setVersion(qint64 position, const QVariant& version)
+    {
+        return run(QStringLiteral("UPDATE %1 SET _ver = ? WHERE _rid = ?").arg(sql_.qualified()), version,
+                   position);
     }
     // Deletes the row at a place.
     bool remove(qint64 position)
@@ -109,6 +142,20 @@ public:
     }
 
 private:
+    static void bind(sqlite3_stmt* st, int at, const QVariant& value)
+    {
+        if (value.typeId() == QMetaType::QString) {
+            const QByteArray text = value.toString().toUtf8();
+            sqlite3_bind_text(st, at, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        } else if (value.typeId() == QMetaType::QByteArray) {
+            const QByteArray bytes = value.toByteArray();
+            sqlite3_bind_blob(st, at, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        } else if (value.typeId() == QMetaType::Double) {
+            sqlite3_bind_double(st, at, value.toDouble());
+        } else {
+            sqlite3_bind_int64(st, at, value.toLongLong());
+        }
+    }
     qint64 keptPosition()
     {
         sqlite3_stmt* st = nullptr;
@@ -125,16 +172,8 @@ private:
         if (sqlite3_prepare_v2(db_, statement.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
             return false;
         int at = 1;
-        if (value.isValid()) {
-            if (value.typeId() == QMetaType::QString) {
-                const QByteArray text = value.toString().toUtf8();
-                sqlite3_bind_text(st, at++, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            } else if (value.typeId() == QMetaType::Double) {
-                sqlite3_bind_double(st, at++, value.toDouble());
-            } else {
-                sqlite3_bind_int64(st, at++, value.toLongLong());
-            }
-        }
+        if (value.isValid())
+            bind(st, at++, value);
         sqlite3_bind_int64(st, at, position);
         const bool done = sqlite3_step(st) == SQLITE_DONE && sqlite3_changes(db_) == 1;
         sqlite3_finalize(st);

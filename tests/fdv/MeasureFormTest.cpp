@@ -6,6 +6,7 @@
 #include "reports/core/ReportProcedureIds.h"
 #include "reports/core/RunFile.h"
 #include "tests/support/BoxesOnScreen.h"
+#include "tests/support/TypedKeys.h"
 #include "tests/support/Windows.h"
 #include "ui/ProcedureRegistry.h"
 
@@ -62,6 +63,16 @@ protected:
     }
 
     Record condition() { return rows(Tables::Tilstand, TIS::TILSTAND_KEY1).front(); }
+
+    // Measures 1 to 7 of 2025, and measure 3 of 2024, the one moved between the years.
+    void measuresOf2025AndOneOf2024()
+    {
+        for (int n = 1; n <= 7; ++n)
+            addRow(Tables::Tiltak, {{TIT::AAR, QStringLiteral("2025")}, {TIT::NUMMER, n}});
+        addRow(Tables::Tiltak, {{TIT::AAR, QStringLiteral("2024")},
+                                {TIT::NUMMER, 3},
+                                {TIT::FORSLAG_ANSVAR, QStringLiteral("Eiers FDV")}});
+    }
 };
 
 TEST_F(MeasureFormTest, NewLinkedMeasureCopiesTheConditionAndItsDocumentsOnce)
@@ -97,11 +108,7 @@ TEST_F(MeasureFormTest, NewLinkedMeasureCopiesTheConditionAndItsDocumentsOnce)
 
 TEST_F(MeasureFormTest, RenumberedOnlyWhenTheYearChanges)
 {
-    for (int n = 1; n <= 7; ++n)
-        addRow(Tables::Tiltak, {{TIT::AAR, QStringLiteral("2025")}, {TIT::NUMMER, n}});
-    addRow(Tables::Tiltak, {{TIT::AAR, QStringLiteral("2024")},
-                            {TIT::NUMMER, 3},
-                            {TIT::FORSLAG_ANSVAR, QStringLiteral("Eiers FDV")}});
+    measuresOf2025AndOneOf2024();
     ui::FormWindow* form = open(ui::Change, measure(QStringLiteral("2024"), 3));
     ASSERT_NE(form, nullptr);
     form->record().set(TIT::AAR, QStringLiteral("2025"));
@@ -118,13 +125,42 @@ TEST_F(MeasureFormTest, RenumberedOnlyWhenTheYearChanges)
     EXPECT_TRUE(measure(QStringLiteral("2024"), 3).isValid());
 }
 
+// A year typed and left numbers the measure in it at once, as the user sees it in the form: the next number
+// of that year, its own again back in the year it is stored in. Nothing is stored until the save, which draws
+// the number again: another window or station may have taken it meanwhile.
+TEST_F(MeasureFormTest, AYearTypedNumbersTheMeasureAsItIsLeft)
+{
+    measuresOf2025AndOneOf2024();
+    ui::FormWindow* form = open(ui::Change, measure(QStringLiteral("2024"), 3));
+    ASSERT_NE(form, nullptr);
+    form->show();
+    settleUntil([] { return true; });
+    auto* year = form->control<QLineEdit>(TIT::AAR);
+    auto* number = form->control<QLineEdit>(TIT::NUMMER);
+    const struct {
+        const char* typed;
+        const char* shows;
+    } steps[] = {{"2025", "8"}, {"2024", "3"}, {"2025", "8"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.typed);
+        test::typeOver(year, QString::fromLatin1(step.typed));
+        QTest::keyClick(year, Qt::Key_Tab);
+        settleUntil([] { return true; });
+        EXPECT_EQ(number->text().trimmed(), QString::fromLatin1(step.shows));
+        EXPECT_EQ(shell::glo().Aar2.text(), QString::fromLatin1(step.typed));
+        EXPECT_TRUE(measure(QStringLiteral("2024"), 3).isValid()) << "nothing stored before the save";
+    }
+    // Another window takes 8 meanwhile: the save stores the measure under the next number and shows it.
+    addRow(Tables::Tiltak, {{TIT::AAR, QStringLiteral("2025")}, {TIT::NUMMER, 8}});
+    ASSERT_TRUE(form->save(false));
+    EXPECT_EQ(number->text().trimmed(), QStringLiteral("9"));
+    EXPECT_TRUE(measure(QStringLiteral("2025"), 9).isValid());
+    EXPECT_FALSE(measure(QStringLiteral("2024"), 3).isValid());
+}
+
 TEST_F(MeasureFormTest, AReportOfAMeasureMovedToAnotherYearPrintsItUnderItsNewNumber)
 {
-    for (int n = 1; n <= 7; ++n)
-        addRow(Tables::Tiltak, {{TIT::AAR, QStringLiteral("2025")}, {TIT::NUMMER, n}});
-    addRow(Tables::Tiltak, {{TIT::AAR, QStringLiteral("2024")},
-                            {TIT::NUMMER, 3},
-                            {TIT::FORSLAG_ANSVAR, QStringLiteral("Eiers FDV")}});
+    measuresOf2025AndOneOf2024();
     int runs = 0;
     ui::registerProcedure(reports::ids::Kjor_rapport, [&runs](std::shared_ptr<ui::Context>) -> QCoro::Task<> {
         ++runs;

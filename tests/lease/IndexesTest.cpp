@@ -6,8 +6,10 @@
 #include "platform/core/DayNumber.h"
 #include "shell/Globals.h"
 #include "tests/lease/LeaseFixture.h"
+#include "tests/support/BoxesOnScreen.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TempDataset.h"
+#include "tests/support/TypedKeys.h"
 #include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Choose.h"
@@ -50,6 +52,18 @@ protected:
         return openWindow<ui::BrowseWindow>(lease::BrowIndeks, QStringLiteral("BrowIndeks"));
     }
 
+    // The values of a type shown and active, with the new row "Ny" starts in edit; none when there is none.
+    ui::BrowseWindow* newRowOf(const QString& type)
+    {
+        shell::glo().Indeks_type = type;
+        ui::BrowseWindow* list = openValues();
+        if (!list || !activate(list))
+            return nullptr;
+        list->insertButton()->click();
+        settle();
+        return list->model().editRow() >= 0 ? list : nullptr;
+    }
+
     // The list shown and active, as the user types into it.
     bool activate(ui::BrowseWindow* list)
     {
@@ -79,13 +93,15 @@ protected:
         return list->commitEdit();
     }
 
-    // Types a value into the new row in edit as a user does: the date, Tab, the index, and the key that
-    // leaves it.
+    // Types a value into the new row in edit as a user does: the date, Tab over the type's name, the index,
+    // and the key that leaves it.
     static void typeValue(const char* date, const char* index, Qt::Key leave)
     {
         QTest::keyClicks(QApplication::focusWidget(), date);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        settle();
+        for (int i = 0; i < 2; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            settle();
+        }
         QTest::keyClicks(QApplication::focusWidget(), index);
         QTest::keyClick(QApplication::focusWidget(), leave);
         settle();
@@ -201,6 +217,19 @@ TEST_F(IndexesTest, WithoutASharedTypeTheListShowsNoneAndLeavesTheTypeBlankUntil
         layer->file(Tables::Indeks).record() = *stored;
         ASSERT_EQ(layer->relation(Tables::Indeks).remove(false), data::Result::Ok);
     }
+
+    // With no type at all there is none to choose: "Ny" says where types are made.
+    for (const Record& t : storedRows(Tables::I_Type, I_T::I_TYPE)) {
+        layer->file(Tables::I_Type).record() = t;
+        ASSERT_EQ(layer->relation(Tables::I_Type).remove(false), data::Result::Ok);
+    }
+    ui::BrowseWindow* list = openValues();
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->insertButton()->isEnabled());
+    EXPECT_EQ(
+        list->insertButton()->toolTip(),
+        "Ingen indekstyper er registrert. Indekstyper legges inn i listen «Indeks-typer», som åpnes med "
+        "«...» ved «Indeks type» i skjemaet for eiendom, bygning eller leieavtale.");
 }
 
 TEST_F(IndexesTest, TheListEditsOnlyWithTheRightsOfItsTableAndNeverInView)
@@ -358,15 +387,10 @@ TEST_F(IndexesTest, ALookupKeepsItsCallersFilesAndTheTypeChosenInItStaysTheShare
     }
 }
 
-TEST_F(IndexesTest, AValueIsTypedAsItIsShownAndTabPassesTheName)
+TEST_F(IndexesTest, AValueIsTypedAsItIsShownPastTheName)
 {
-    shell::glo().Indeks_type = QStringLiteral("BKI");
-    ui::BrowseWindow* list = openValues();
+    ui::BrowseWindow* list = newRowOf(QStringLiteral("BKI"));
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(activate(list));
-    list->insertButton()->click();
-    settle();
-    ASSERT_GE(list->model().editRow(), 0);
     typeValue("01.06.2026", "1234,5", Qt::Key_Return);
     EXPECT_EQ(list->model().editRow(), -1);
     const auto stored = layer->file(Tables::Indeks).find(IND::INDEKS_KEY, {"BKI", day(2026, 6, 1)});
@@ -383,6 +407,47 @@ TEST_F(IndexesTest, AValueIsTypedAsItIsShownAndTabPassesTheName)
     EXPECT_EQ(messages.last().text, "31.02.2026 er ingen gyldig dato.|Skriv datoen som dd.mm.åååå.");
     list->cancelEdit();
     EXPECT_EQ(storedRows(Tables::Indeks, IND::INDEKS_KEY).size(), 5u);
+}
+
+// Tab passes through the row's three columns as the user expects: it stops on the type's name, which takes
+// no key and stores nothing, and Tab from there reaches the value; a value left out is refused in the box on
+// screen while the row stays in edit on it.
+TEST_F(IndexesTest, TabStopsOnTheTypesNameAndStoresNothingOfIt)
+{
+    test::BoxesOnScreen boxes;
+    const platform::ScopedMessageBox onScreen(boxes);
+    ui::BrowseWindow* list = newRowOf(QStringLiteral("BKI"));
+    ASSERT_NE(list, nullptr);
+    const auto column = [list] { return list->table()->currentIndex().column(); };
+    const auto key = [](Qt::Key k) {
+        QTest::keyClick(QApplication::focusWidget(), k);
+        settle();
+    };
+    QTest::keyClicks(QApplication::focusWidget(), "01.06.2026");
+    key(Qt::Key_Tab);
+    EXPECT_EQ(column(), 1) << "on the name";
+    auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), "Byggekostnadsindeks");
+    EXPECT_EQ(test::typeKeys(name, "x"), "Kolonnen viser bare verdien og endres ikke her.");
+    EXPECT_EQ(name->text(), "Byggekostnadsindeks");
+    key(Qt::Key_Tab);
+    EXPECT_EQ(column(), 2) << "on the value";
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(column(), 1) << "back on the name";
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab); // the value left out
+    EXPECT_EQ(boxes.asked, QStringList{"Indeks må være angitt."});
+    EXPECT_GE(list->model().editRow(), 0) << "the row stays in edit";
+    EXPECT_EQ(column(), 2);
+    QTest::keyClicks(QApplication::focusWidget(), "321");
+    key(Qt::Key_Return);
+    EXPECT_EQ(list->model().editRow(), -1);
+    const auto stored = layer->file(Tables::Indeks).find(IND::INDEKS_KEY, {"BKI", day(2026, 6, 1)});
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_DOUBLE_EQ(stored->real(IND::INDEKS), 321.0);
+    EXPECT_EQ(layer->file(Tables::I_Type).find(I_T::I_TYPE, {"BKI"})->text(I_T::BETEGNELSE),
+              "Byggekostnadsindeks");
 }
 
 // Tab through a new row as a user does: the value typed into the last column is taken before the row is
@@ -442,6 +507,8 @@ TEST_F(IndexesTest, TabThroughANewRowStoresWhatWasTypedAndRefusesAMissingValue)
     editor->selectAll();
     QTest::keyClicks(editor, "01.09.2026");
     QTest::keyClick(editor, Qt::Key_Tab);
+    settle();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // over the type's name
     settle();
     QTest::keyClicks(QApplication::focusWidget(), "330");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

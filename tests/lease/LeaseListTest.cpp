@@ -13,6 +13,7 @@
 #include "tests/lease/LeaseFixture.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/ReadValue.h"
+#include "tests/support/SumsUnderColumns.h"
 #include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormWindow.h"
@@ -248,39 +249,19 @@ TEST_F(LeaseListTest, ColumnsNamesRentsAndTotals)
             totals = panel;
     ASSERT_NE(totals, nullptr);
     QHeaderView* header = list->table()->horizontalHeader();
-    const auto columnLeft = [&](int column) {
-        return list->table()->viewport()->mapToGlobal(QPoint(header->sectionViewportPosition(column), 0)).x();
-    };
-    const auto columnOf = [&](const QString& heading) {
-        const auto& columns = list->model().columns();
-        for (size_t c = 0; c < columns.size(); ++c)
-            if (columns[c].header == heading)
-                return int(c);
-        return -1;
-    };
     const std::pair<const char*, const char*> sums[] = {
         {"Sum innleie:", "Innleie beløp"}, {"Sum utleie:", "Utleie beløp"}, {"Sum areal:", "Leid areal"}};
     for (const bool widened : {false, true}) {
         if (widened) {
-            header->resizeSection(columnOf(QStringLiteral("Avtaletekst")), 300);
+            header->resizeSection(test::columnHeaded(list, QStringLiteral("Avtaletekst")), 300);
             test::settle();
         }
-        for (const auto& [label, heading] : sums) {
-            SCOPED_TRACE(label);
-            const int column = columnOf(QString::fromUtf8(heading));
-            ASSERT_GE(column, 0);
-            QLabel* value = totals->valueOf(QString::fromUtf8(label));
-            ASSERT_NE(value, nullptr);
-            EXPECT_TRUE(value->isVisible());
-            EXPECT_EQ(value->mapToGlobal(QPoint(0, 0)).x(), columnLeft(column));
-            EXPECT_EQ(value->width(), header->sectionSize(column));
-            EXPECT_GT(value->mapToGlobal(QPoint(0, 0)).y(), list->table()->mapToGlobal(QPoint(0, 0)).y());
-        }
+        for (const auto& [label, heading] : sums)
+            EXPECT_TRUE(test::standsUnder(totals, QString::fromUtf8(label), list, QString::fromUtf8(heading)))
+                << label;
         QLabel* sum = totals->labelOf(QStringLiteral("Sum innleie:"));
         EXPECT_EQ(sum->text(), "Sum:");
         EXPECT_TRUE(sum->isVisible());
-        EXPECT_LE(sum->mapToGlobal(QPoint(sum->width(), 0)).x(),
-                  columnLeft(columnOf(QStringLiteral("Innleie beløp"))));
         EXPECT_FALSE(totals->labelOf(QStringLiteral("Sum utleie:"))->isVisible()) << "one \"Sum:\"";
     }
 }

@@ -88,6 +88,54 @@ TEST_F(LeaseObjectFormTest, AreasSharesAndYearlyCosts)
     EXPECT_DOUBLE_EQ(storedLease(7).real(L_A::LEIET_AREAL), 0) << "the lease it left is summed again too";
 }
 
+// The lease is summed again from its stored objects as the form closes after whatever may have changed it:
+// a new object or a delete however they end, a record other than the one opened, and any save. A form
+// closed with nothing changed, or only shown, leaves it as it stands.
+TEST_F(LeaseObjectFormTest, TheLeaseIsSummedAgainAsTheFormClosesWhenItMayHaveChanged)
+{
+    const struct {
+        const char* what;
+        quint8 request;
+        const char* typed; // into the leased area; none when null
+        bool saveFirst;    // the save button before the form is closed
+        const char* endsWith;
+        double leased; // the lease's leased area afterwards
+    } cases[] = {
+        {"changed, then Avbryt", ui::Change, "50", false, "Avbryt", 200},
+        {"nothing changed, Avbryt", ui::Change, nullptr, false, "Avbryt", 999},
+        {"only shown", ui::View, nullptr, false, "OK", 999},
+        {"new, then Avbryt", ui::Insert, nullptr, false, "Avbryt", 200},
+        {"deleted", ui::Delete, nullptr, false, "OK", 0},
+        {"saved, then closed unchanged", ui::Change, "50", true, "Avbryt", 50},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const Record& r : storedRows(Tables::Leieavtale_bygning, L_B::LEIEAVTALE_BYGNING_KEY)) {
+            layer->file(Tables::Leieavtale_bygning).record() = r;
+            ASSERT_EQ(layer->file(Tables::Leieavtale_bygning).remove(), data::Result::Ok);
+        }
+        object(7, {{L_B::BRUTTO_AREAL, 200.0}, {L_B::LEIET_AREAL, 200.0}, {L_B::LEIETAKERS_ANDEL, 100.0}});
+        // Totals the lease's objects no longer give: a sum shows.
+        data::FileManager& leases = layer->file(Tables::Leieavtale);
+        leases.record() = storedLease(7);
+        leases.record().set(L_A::LEIET_AREAL, 999.0);
+        ASSERT_EQ(leases.update(), data::Result::Ok);
+
+        ui::FormWindow* form =
+            c.request == ui::Insert
+                ? open(ui::Insert, {{L_B::BYGNING_NR, kOther}, {L_B::AAR, "2024"}, {L_B::AVTALE_NR, 7}})
+                : open(c.request, {}, 7);
+        ASSERT_NE(form, nullptr);
+        if (c.typed)
+            test::typeInto(entry(form, L_B::LEIET_AREAL), c.typed);
+        if (c.saveFirst)
+            ASSERT_TRUE(form->save(false));
+        press(form, c.endsWith);
+        closed();
+        EXPECT_DOUBLE_EQ(storedLease(7).real(L_A::LEIET_AREAL), c.leased);
+    }
+}
+
 // The area a typed share gives is stored as computed, though its entry shows it to 0.1; passed through
 // untouched, the entry leaves it so, and the yearly cost is worked out from it.
 TEST_F(LeaseObjectFormTest, TheLeasedAreaOfATypedShareIsStoredUnroundedThroughItsEntry)

@@ -108,6 +108,8 @@ TEST(PictureTest, TypedNumbersAreReadWithCommaOrPoint)
         {"@n9.B", "1.2345", std::nullopt},
         {"@n5.1B", "12.34", 12.3}, // with decimals a lone point is the decimal sign
         {"@n5.1B", "12,35", 12.4},
+        {"@n9.1B", "230,25", 230.3}, // halves away from zero, as a user reads the decimal typed
+        {"@n6.2", "1,255", 1.26},    // though the nearest double lies below it
         {"@n5.1B", ",5", 0.5},
         {"@n10.`2", "1.234,5", 1234.5},
         {"@n-9.B", "-1.250", qint64(-1250)},
@@ -180,7 +182,8 @@ TEST(PictureTest, ADateIsTypedKeyByKeyInEveryFormItIsRead)
                 << picture << " '" << c.typed << "'";
     }
     EXPECT_FALSE(Picture(u"@n8").beginsDate(u"1")) << "only a date's entry is judged so";
-    EXPECT_EQ(Picture(u"@n8").typedWidth(), 8);
+    EXPECT_EQ(Picture(u"@n8").typedWidth(), 12) << "room for a decimal comma refused whole";
+    EXPECT_EQ(Picture(u"@n9.1B").typedWidth(), 13) << "room for decimals rounded away";
     EXPECT_EQ(Picture(u"@s20").typedWidth(), 20);
 }
 

@@ -12,6 +12,10 @@
 #include "reports/core/ReportProcedureIds.h"
 #include "shell/ChoiceLists.h"
 #include "shell/Globals.h"
+#include "tests/data/OtherStation.h"
+#include "tests/support/ComingBack.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/SumsUnderColumns.h"
 #include "tests/support/WindowFixture.h"
 #include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
@@ -264,6 +268,50 @@ TEST_F(BuildingsListTest, TotalsCoverTheWholeFilteredRangeNotOnlyThePageShown)
     // Every second row is light green.
     EXPECT_TRUE(w->buildings()->table()->alternatingRowColors());
     EXPECT_EQ(w->buildings()->table()->palette().color(QPalette::AlternateBase), QColor(225, 255, 225));
+}
+
+// The sums stand under the columns they add up, after one "Sum:", in the buildings list and on its rooms tab;
+// the heated area under "Oppvarmet", the line below the net area, with its own label.
+TEST_F(BuildingsListTest, TheSumsStandUnderTheColumnsTheyAddUp)
+{
+    building("      100", {{BYG::BRUTTOAREAL, 100.0}, {BYG::OPPVARMET_AREAL, 80.0}});
+    addRow(Tables::Rom, {{ROM::BYGNING_NR, "      100"},
+                         {ROM::ROM_NR, "101"},
+                         {ROM::NETTO_AREAL, 20.0},
+                         {ROM::BRUTTO_AREAL, 25.0}});
+    BuildingsWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    w->show();
+    test::settle();
+    const auto panelOf = [w](const char* label) {
+        for (ui::TotalsPanel* panel : w->findChildren<ui::TotalsPanel*>())
+            if (panel->has(QString::fromUtf8(label)))
+                return panel;
+        return static_cast<ui::TotalsPanel*>(nullptr);
+    };
+    const struct {
+        const char* tab;
+        const char* label;
+        const char* heading;
+        const char* shows; // its label
+        const char* value;
+    } sums[] = {
+        {"Bygninger", "Sum areal:", "Bruttoareal\nBruksareal", "Sum:", "100,0"},
+        {"Bygninger", "Sum oppvarmet areal:", "Nettoareal\nOppvarmet", "Sum oppvarmet areal:", "80,0"},
+        {"Rom", "Sum brutto:", "Bruttoareal", "Sum:", "25,0"},
+        {"Rom", "Sum netto:", "Nettoareal", "", "20,0"},
+        {"Rom", "Sum nto leieareal:", "Nto leieareal", "", "20,0"},
+    };
+    for (const auto& s : sums) {
+        SCOPED_TRACE(s.label);
+        pickTab(w, QString::fromUtf8(s.tab));
+        ui::TotalsPanel* panel = panelOf(s.label);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(test::standsUnder(panel, QString::fromUtf8(s.label), w->list(QString::fromUtf8(s.tab)),
+                                      QString::fromUtf8(s.heading)));
+        EXPECT_EQ(panel->labelOf(QString::fromUtf8(s.label))->text(), QString::fromUtf8(s.shows));
+        EXPECT_EQ(panel->shown(QString::fromUtf8(s.label)), QString::fromUtf8(s.value));
+    }
 }
 
 TEST_F(BuildingsListTest, SelectModeChoosesOrCancelsAndLukkAnswersByMode)
@@ -724,6 +772,56 @@ TEST_F(BuildingsListTest, TheTabsShowTheirTextsAndADocumentItsKindAndComment)
     EXPECT_TRUE(comment->isReadOnly());
 }
 
+// The document form opened from the building's tab: where it only shows the document (a delete), its comment
+// is drawn as its other entries that can only be read, on the window's background; where it takes typing,
+// as they do then.
+TEST_F(BuildingsListTest, ADocumentsCommentLooksAsTheFormsOtherEntriesInEveryRequest)
+{
+    building("      100");
+    addRow(Tables::Dokumenter, {{DOK::AAR, "2024"},
+                                {DOK::DOKUMENT_NR, 1},
+                                {DOK::BYGNING_NR, "      100"},
+                                {DOK::BESKRIVELSE, "Kontrakt"},
+                                {DOK::KOMMENTAR, "Signert"}});
+    ui::registerProcedure(property::ids::FormDokument, property::FormDokument);
+    BuildingsWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    pickTab(w, QStringLiteral("Dokumenter"));
+    ui::BrowseWindow* documents = w->list(QStringLiteral("Dokumenter"));
+    ASSERT_TRUE(settleUntil([&] { return documents->model().rowCount() == 1; }));
+    // The colour the user sees behind a control's text, away from the text and the frame.
+    const auto behindText = [](QWidget* shown) {
+        const QImage image = shown->grab().toImage();
+        return image.pixelColor(image.width() - 6, image.height() / 2);
+    };
+    const struct {
+        const char* button;
+        const char* action;
+        bool readOnly;
+    } cases[] = {{"&Endre", "Posten vil bli endret", false}, {"&Slette", "Tast Ok for å slette", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        documents->setCurrentRow(0);
+        press(documents, QString::fromUtf8(c.button));
+        ui::FormWindow* form = nullptr;
+        ASSERT_TRUE(
+            settleUntil([&] { return (form = windowOf<ui::FormWindow>("FormDokument")) != nullptr; }));
+        EXPECT_EQ(form->actionMessage()->text(), QString::fromUtf8(c.action));
+        auto* comment = form->findChild<QPlainTextEdit*>();
+        auto* description = form->control<QLineEdit>(DOK::BESKRIVELSE);
+        ASSERT_NE(comment, nullptr);
+        ASSERT_NE(description, nullptr);
+        EXPECT_EQ(comment->toPlainText(), "Signert");
+        EXPECT_EQ(comment->isReadOnly(), c.readOnly);
+        EXPECT_EQ(description->isReadOnly(), c.readOnly);
+        const QColor memo = behindText(comment->viewport());
+        EXPECT_EQ(memo, behindText(description)) << memo.name().toStdString();
+        EXPECT_EQ(memo == form->palette().color(QPalette::Window), c.readOnly) << memo.name().toStdString();
+        form->cancel();
+        ASSERT_TRUE(settleUntil([] { return windowOf<ui::FormWindow>("FormDokument") == nullptr; }));
+    }
+}
+
 TEST_F(BuildingsListTest, DroppedFilesBecomeOneRecordEachAndOnlyLocalFilesAreTaken)
 {
     building("      100");
@@ -1118,4 +1216,105 @@ TEST_F(BuildingsListTest, TheTabsStandInTheirOrder)
     EXPECT_EQ(tabs,
               QStringList({"Bygninger", "Leieobjekter", "FDV-objekt", "Serviceavtaler", "Dokumenter",
                            "Tegninger", "Rom", "Log", "Tilstand", "Tiltak", "Pålegg", "Investeringer"}));
+}
+
+// Another station renumbers the building the user stands on to a number that sorts more than a page of rows
+// after the next ones (its rooms carried along, as the program's cascade carries them), or deletes it with
+// its rooms. Coming back to the window, or out of the room form that "Ny" on its "Rom" tab opened (room 103
+// typed before, OK after), the list stands on the same building at its new number (on the one after it, where
+// it is gone), and the rooms tab follows it: that building's rooms, on the room the user stood on, or on the
+// room the form stored.
+TEST_F(BuildingsListTest, TheListComesBackToTheBuildingTheUserStoodOnWhereverAnotherStationMovedIt)
+{
+    property::registerPropertyProcedures();
+    const auto nr = [](int n) { return QString::number(n).rightJustified(9); };
+    for (int n = 4000; n < 4000 + ui::KeyListModel::kPage + 10; ++n)
+        building(nr(n));
+    const struct {
+        const char* what;
+        int stoodOn;    // the building, with rooms 101 and 102, and two after it, the first with room 201
+        int renumbered; // 0: deleted
+        bool throughForm;
+        int shown; // the building the list then stands on
+        QStringList rooms;
+        QString room; // the room it stands on
+    } cases[] = {
+        {"renumbered, the user comes back", 1001, 9011, false, 9011, {"101", "102"}, "102"},
+        {"deleted, the user comes back", 2001, 0, false, 2002, {"201"}, "201"},
+        {"renumbered while room 103 is typed", 3001, 9031, true, 9031, {"101", "102", "103"}, "103"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        building(nr(c.stoodOn), {{BYG::BYGGNAVN, "Kontor"}});
+        building(nr(c.stoodOn + 1), {{BYG::BYGGNAVN, "Lager"}});
+        building(nr(c.stoodOn + 2), {{BYG::BYGGNAVN, "Verksted"}});
+        for (const char* room : {"101", "102"})
+            addRow(Tables::Rom, {{ROM::BYGNING_NR, nr(c.stoodOn)}, {ROM::ROM_NR, room}});
+        addRow(Tables::Rom, {{ROM::BYGNING_NR, nr(c.stoodOn + 1)}, {ROM::ROM_NR, "201"}});
+
+        BuildingsWindow* w = open();
+        ASSERT_NE(w, nullptr);
+        ui::BrowseWindow* buildings = w->buildings();
+        buildings->setCurrentRow(int(numbers(buildings).indexOf(QString::number(c.stoodOn))));
+        pickTab(w, QStringLiteral("Rom"));
+        ui::BrowseWindow* rooms = w->list(QStringLiteral("Rom"));
+        rooms->setCurrentRow(1);
+        ASSERT_EQ(rooms->currentRecord()->text(ROM::ROM_NR).toStdString(), "102");
+        const Record stoodOn = *buildings->currentRecord();
+        QPointer<ui::FormWindow> form;
+        if (c.throughForm) {
+            rooms->insertButton()->click();
+            ASSERT_TRUE(settleUntil([&] { return (form = windowOf<ui::FormWindow>("FormRom")) != nullptr; }));
+            test::typeInto(form->control<QLineEdit>(ROM::ROM_NR), QStringLiteral("103"));
+        }
+
+        auto other = newContext();
+        test::OtherStation otherBuildings(other->data().file(Tables::Bygning));
+        test::OtherStation otherRooms(other->data().file(Tables::Rom));
+        for (const Record& room : storedRows(Tables::Rom, ROM::ROM_KEY1)) {
+            if (room.text(ROM::BYGNING_NR) == nr(c.stoodOn)) {
+                ASSERT_TRUE(c.renumbered
+                                ? otherRooms.change(room.position, ROM::BYGNING_NR.field, nr(c.renumbered))
+                                : otherRooms.remove(room.position));
+            }
+        }
+        ASSERT_TRUE(c.renumbered
+                        ? otherBuildings.change(stoodOn.position, BYG::BYGNING_NR.field, nr(c.renumbered))
+                        : otherBuildings.remove(stoodOn.position));
+
+        if (form) {
+            form->okButton()->click();
+            ASSERT_TRUE(settleUntil([&] { return !form || !form->isVisible(); }));
+            settleUntil([] { return true; }, 100);
+        } else {
+            ASSERT_TRUE(test::comeBackTo(w));
+        }
+
+        const Record* at = buildings->currentRecord();
+        ASSERT_NE(at, nullptr);
+        EXPECT_EQ(at->text(BYG::BYGNING_NR).toStdString(), nr(c.shown).toStdString());
+        if (c.renumbered) {
+            EXPECT_EQ(at->position, stoodOn.position) << "the same building";
+        }
+        const QString caption = nr(c.shown) + QStringLiteral("  ") + at->text(BYG::BYGGNAVN);
+        bool captioned = false;
+        for (const QLabel* label : w->findChildren<QLabel*>())
+            captioned = captioned || (label->isVisible() && label->text() == caption);
+        EXPECT_TRUE(captioned) << "the rooms tab names " << caption.toStdString();
+        QStringList shownRooms;
+        for (int r = 0; r < rooms->model().rowCount(); ++r) {
+            shownRooms << rooms->model().recordAt(r).text(ROM::ROM_NR);
+            EXPECT_EQ(rooms->model().recordAt(r).text(ROM::BYGNING_NR).toStdString(),
+                      nr(c.shown).toStdString());
+        }
+        EXPECT_EQ(shownRooms.join(' ').toStdString(), c.rooms.join(' ').toStdString());
+        ASSERT_NE(rooms->currentRecord(), nullptr);
+        EXPECT_EQ(rooms->currentRecord()->text(ROM::ROM_NR).toStdString(), c.room.toStdString());
+        QStringList storedThere;
+        for (const Record& room : storedRows(Tables::Rom, ROM::ROM_KEY1))
+            if (room.text(ROM::BYGNING_NR) == nr(c.shown))
+                storedThere << room.text(ROM::ROM_NR);
+        EXPECT_EQ(storedThere.join(' ').toStdString(), c.rooms.join(' ').toStdString()) << "as stored";
+        closeWindows();
+    }
 }

@@ -379,19 +379,25 @@ TEST_F(ImportWindowTest, ABuildingWithAPartIsKeptWholeTypedOrChosen)
     EXPECT_EQ(selections, 1);
 }
 
-// A run says so when it cannot find the building the window shows, where it used to stop without a word.
+// A run says so when it cannot find the building the window shows, where it used to stop without a word, and
+// the status of the run before it goes with that run's lists.
 TEST_F(ImportWindowTest, ARunWithoutItsBuildingIsTold)
 {
     addImport(QStringLiteral("      999"), QStringLiteral("Rom"),
               writeFile(QStringLiteral("a.txt"), "BLK,300,Ny,2\n"), QStringLiteral("Standard"));
+    addImport(kBuilding, QStringLiteral("Rom"), writeFile(QStringLiteral("b.txt"), "BLK,301,Ny,2\n"),
+              QStringLiteral("Standard"));
     // The selection closed without a choice: the number stays as typed.
     ui::registerProcedure(property::ids::SelectBygninger,
                           [](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
                               c->answer(ui::Cancelled);
                               co_return;
                           });
-    ui::ProcedureWindow* w = openWindow(reports::Import, QStringLiteral("Import"));
+    ui::ProcedureWindow* w = openImport();
     ASSERT_NE(w, nullptr);
+    auto* status = w->findChild<QLabel*>(QStringLiteral("melding"));
+    press(w, QStringLiteral("Import av rom"));
+    ASSERT_EQ(status->text(), QStringLiteral("Ferdig!    1 rom importert!"));
     auto* number = w->findChild<QLineEdit*>(QStringLiteral("bygningNr"));
     const struct {
         const char* typed;
@@ -410,6 +416,7 @@ TEST_F(ImportWindowTest, ARunWithoutItsBuildingIsTold)
         ASSERT_EQ(messages.asked().size(), 1u);
         EXPECT_EQ(messages.last().text, QString::fromUtf8(t.told));
         EXPECT_EQ(messages.last().title, QStringLiteral("Import av rom"));
+        EXPECT_EQ(status->text(), QString());
     }
     EXPECT_FALSE(
         newContext()->data().file(Tables::Rom).find(ROM::ROM_KEY1, {QStringLiteral("      999"), "300"}));

@@ -14,6 +14,7 @@ eira_test(reports_core
     ReportPeriodTest.cpp
     RoomImportTest.cpp
     RunsNotBegunTest.cpp
+    RunsStoppedByARowTest.cpp
     RunFileTest.cpp
     TenantBuildingsTest.cpp
     RegulatedInstalmentsTest.cpp

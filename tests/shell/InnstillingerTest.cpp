@@ -6,6 +6,7 @@
 #include "platform/core/ScriptedMessageBox.h"
 #include "shell/Globals.h"
 #include "shell/MainWindow.h"
+#include "tests/support/BoxesOnScreen.h"
 #include "tests/support/CurrentDataset.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/StoredRows.h"
@@ -233,25 +234,23 @@ TEST_F(InnstillingerTest, TheIndexTypeIsChosenFromTheIndexTypes)
     EXPECT_EQ(name->text(), QStringLiteral("Byggekostnadsindeks"));
 }
 
-TEST_F(InnstillingerTest, TheBulkUpdateAsksFirstAndLeavesEveryBuildingsStamp)
+// The button starts the update at once: no box stands between the click and the buildings written.
+TEST_F(InnstillingerTest, TheBulkUpdateStartsAtOnceAndLeavesEveryBuildingsStamp)
 {
+    test::BoxesOnScreen onScreen;
+    const platform::ScopedMessageBox shown(onScreen);
     open(4);
     data::DataLayer& layer = window->context().data();
     addBuilding(layer, QStringLiteral("0001"));
     addBuilding(layer, QStringLiteral("0002"));
     shell::glo().Felleskostnader = 145;
 
-    boxes.answer(2); // Nei
-    window->commonCostButton()->click();
-    ASSERT_EQ(boxes.asked().size(), 1);
-    EXPECT_EQ(boxes.asked().last().text, QStringLiteral("Vil du oppdatere felleskostnaden for 2 bygg?"));
+    QTest::mouseClick(window->commonCostButton(), Qt::LeftButton);
+    test::settle();
+    EXPECT_TRUE(onScreen.asked.isEmpty()) << onScreen.asked.join(" / ").toStdString();
     std::vector<data::Record> rows;
     ASSERT_EQ(eira::test::storedRows(layer.file(Tables::Bygning), rows), data::Result::Ok);
-    EXPECT_EQ(rows[0].number(BYG::FELLESKOSTNAD_M2), 0);
-
-    boxes.answer(1); // Ja
-    window->commonCostButton()->click();
-    ASSERT_EQ(eira::test::storedRows(layer.file(Tables::Bygning), rows), data::Result::Ok);
+    ASSERT_EQ(rows.size(), 2u);
     for (const data::Record& b : rows) {
         EXPECT_EQ(b.number(BYG::FELLESKOSTNAD_M2), 145);
         EXPECT_EQ(b.text(BYG::REG_IDENT), QString()) << "the run is no edit of the building";

@@ -1,6 +1,7 @@
 #include "shell/Staff.h"
 #include "shell/Departments.h"
 #include "shell/Globals.h"
+#include "tests/support/BoxesOnScreen.h"
 #include "tests/support/WindowFixture.h"
 #include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
@@ -381,7 +382,7 @@ TEST_F(StaffTest, ASectionAddedInTheListBelongsToTheDepartmentChosen)
     EXPECT_EQ(storedNames(Tables::Seksjon, SEK::KEYSEKSJONSNAVN, SEK::AVDELINGSNAVN), QStringList{"Bygg"});
 }
 
-TEST_F(StaffTest, ARenamedDepartmentIsCarriedAndOneInUseIsNotDeleted)
+TEST_F(StaffTest, ARenamedDepartmentIsCarriedAndOneInUseIsDeletedLeavingItsStaffTheName)
 {
     department("Drift");
     department("Tom");
@@ -414,25 +415,15 @@ TEST_F(StaffTest, ARenamedDepartmentIsCarriedAndOneInUseIsNotDeleted)
     EXPECT_EQ(storedNames(Tables::Seksjon, SEK::KEYSEKSJONSNAVN, SEK::AVDELINGSNAVN),
               QStringList{"Drift og vedlikehold"});
 
-    // In use: refused before any question, with how many use it.
-    messages.clear();
-    list->setCurrentRow(2);
-    press(list, "&Slette");
-    ASSERT_EQ(messages.asked().size(), 1);
-    EXPECT_EQ(messages.last().text,
-              QString::fromUtf8("Avdelingen Økonomi kan ikke slettes.|Den brukes av 1 medarbeider."));
-    list->setCurrentRow(0);
-    press(list, "&Slette");
-    EXPECT_EQ(messages.last().text,
-              "Avdelingen Drift og vedlikehold kan ikke slettes.|Den brukes av 2 medarbeidere og 1 seksjon.");
-    EXPECT_EQ(storedNames(Tables::Avdeling, AVD::AVDELING_KEY, AVD::AVDELINGSNAVN).size(), 3);
-
-    // Unused: deleted once confirmed.
-    messages.answer(1);
-    list->setCurrentRow(1);
-    press(list, "&Slette");
+    // Used or not, a department is deleted once confirmed; who names it keeps the name.
+    messages.answer({1, 1});
+    for (int row : {2, 1}) {
+        list->setCurrentRow(row);
+        press(list, "&Slette");
+    }
     EXPECT_EQ(storedNames(Tables::Avdeling, AVD::AVDELING_KEY, AVD::AVDELINGSNAVN),
-              (QStringList{"Drift og vedlikehold", QString::fromUtf8("Økonomi")}));
+              QStringList{"Drift og vedlikehold"});
+    EXPECT_EQ(stored("PER").text(MED::AVDELING), QString::fromUtf8("Økonomi"));
 }
 
 TEST_F(StaffTest, EditsOfDepartmentsInTheListObeyTheDepartmentRights)
@@ -471,7 +462,7 @@ TEST_F(StaffTest, EditsOfDepartmentsInTheListObeyTheDepartmentRights)
     EXPECT_EQ(storedNames(Tables::Avdeling, AVD::AVDELING_KEY, AVD::AVDELINGSNAVN), QStringList{"Drift"});
 }
 
-TEST_F(StaffTest, ASectionRenamedInItsFormIsCarriedAndOneInUseIsNotDeleted)
+TEST_F(StaffTest, ASectionRenamedInItsFormIsCarriedAndOneInUseIsDeletedLeavingItsStaffTheName)
 {
     section("Drift", "Vakt");
     section("Drift", "Renhold");
@@ -489,16 +480,89 @@ TEST_F(StaffTest, ASectionRenamedInItsFormIsCarriedAndOneInUseIsNotDeleted)
     press(form, "OK");
     EXPECT_EQ(stored("OLA").text(MED::SEKSJON), "Nattevakt");
 
-    EXPECT_EQ(
-        openForm(shell::FormSeksjon, "FormSeksjon", Tables::Seksjon, ui::Delete, onSection("Nattevakt")),
-        nullptr);
-    EXPECT_EQ(context->response(), ui::Cancelled);
-    EXPECT_EQ(messages.last().text, "Seksjonen Nattevakt kan ikke slettes.|Den brukes av 1 medarbeider.");
-    form = openForm(shell::FormSeksjon, "FormSeksjon", Tables::Seksjon, ui::Delete, onSection("Renhold"));
+    form = openForm(shell::FormSeksjon, "FormSeksjon", Tables::Seksjon, ui::Delete, onSection("Nattevakt"));
     ASSERT_NE(form, nullptr);
     press(form, "OK");
-    EXPECT_EQ(storedNames(Tables::Seksjon, SEK::KEYSEKSJONSNAVN, SEK::SEKSJONSNAVN),
-              QStringList{"Nattevakt"});
+    EXPECT_EQ(storedNames(Tables::Seksjon, SEK::KEYSEKSJONSNAVN, SEK::SEKSJONSNAVN), QStringList{"Renhold"});
+    EXPECT_EQ(stored("OLA").text(MED::SEKSJON), "Nattevakt");
+}
+
+// As the user meets them, from the staff form's lookups and with the message box on screen: a department
+// and a section that staff members name are deleted like any other. The staff keep the names they hold,
+// and the department's sections stay, as no relation ties a section to its department.
+TEST_F(StaffTest, ADepartmentAndASectionInUseAreDeletedAndTheStaffKeepTheirNames)
+{
+    department("Drift");
+    department("Økonomi");
+    section("Drift", "Vakt");
+    section("Drift", "Renhold");
+    staff("OLA", "Ola", "Nordmann", {{MED::AVDELING, "Drift"}, {MED::SEKSJON, "Vakt"}});
+    staff("KARI", "Kari", "Hansen", {{MED::AVDELING, "drift"}, {MED::SEKSJON, "vakt"}});
+    test::BoxesOnScreen boxes(QStringLiteral("Ja"));
+    const platform::ScopedMessageBox onScreen(boxes);
+    const auto opened = [](const char* procedure) {
+        ui::ProcedureWindow* w = nullptr;
+        settleUntil([&] { return (w = windowOf(QString::fromLatin1(procedure))) != nullptr; });
+        return w;
+    };
+
+    ui::BrowseWindow* staffList = openStaffList();
+    ASSERT_NE(staffList, nullptr);
+    ASSERT_EQ(column(staffList), (QStringList{"KARI", "OLA"}));
+    staffList->setCurrentRow(1);
+    press(staffList, "&Endre");
+    auto* form = qobject_cast<ui::FormWindow*>(opened("FormMedarbeidere"));
+    ASSERT_NE(form, nullptr);
+
+    press(form, "Tabell avdelinger");
+    auto* departments = qobject_cast<ui::BrowseWindow*>(opened("BrowAvdeling"));
+    ASSERT_NE(departments, nullptr);
+    const auto x = [departments](const char* text) {
+        return test::buttonOf(departments, text)->mapTo(departments, QPoint()).x();
+    };
+    EXPECT_LT(x("&Velg"), x("&Endre"));
+    EXPECT_LT(x("&Endre"), x("&Ny"));
+    EXPECT_LT(x("&Ny"), x("&Slette"));
+    EXPECT_LT(x("&Slette"), x("Lukk"));
+    departments->setCurrentRow(0);
+    press(departments, "&Slette");
+    EXPECT_TRUE(
+        settleUntil([&] { return column(departments) == QStringList{QString::fromUtf8("Økonomi")}; }));
+    ASSERT_EQ(boxes.asked.size(), 1);
+    EXPECT_TRUE(boxes.asked.first().endsWith(
+        QString::fromUtf8("Er du sikker på at du vil slette den merkede posten?")))
+        << boxes.asked.first().toStdString();
+    press(departments, "Lukk");
+
+    press(form, "Tabell seksjoner");
+    auto* sections = qobject_cast<ui::BrowseWindow*>(opened("BrowSeksjon"));
+    ASSERT_NE(sections, nullptr);
+    EXPECT_EQ(column(sections), (QStringList{"Renhold", "Vakt"})) << "the department's sections stay";
+    sections->setCurrentRow(1);
+    press(sections, "&Slette");
+    auto* deleting = qobject_cast<ui::FormWindow*>(opened("FormSeksjon"));
+    ASSERT_NE(deleting, nullptr);
+    EXPECT_EQ(deleting->actionMessage()->text(), QString::fromUtf8("Tast Ok for å slette"));
+    press(deleting, "OK");
+    EXPECT_TRUE(settleUntil([&] { return column(sections) == QStringList{"Renhold"}; }));
+    press(sections, "Lukk");
+
+    // The staff member's form stores a section the deleted department still has, without a word.
+    test::typeInto(form->control<QLineEdit>(MED::SEKSJON), "Renhold");
+    EXPECT_EQ(windowOf("BrowSeksjon"), nullptr) << "the section is found";
+    press(form, "OK");
+    EXPECT_TRUE(settleUntil([] { return windowOf("FormMedarbeidere") == nullptr; }));
+    EXPECT_EQ(boxes.asked.size(), 1) << boxes.asked.join(" / ").toStdString();
+    const struct {
+        const char* ident;
+        const char* department;
+        const char* section;
+    } kept[] = {{"OLA", "Drift", "Renhold"}, {"KARI", "drift", "vakt"}};
+    for (const auto& k : kept) {
+        EXPECT_EQ(stored(k.ident).text(MED::AVDELING), k.department) << k.ident;
+        EXPECT_EQ(stored(k.ident).text(MED::SEKSJON), k.section) << k.ident;
+    }
+    EXPECT_EQ(storedNames(Tables::Seksjon, SEK::KEYSEKSJONSNAVN, SEK::SEKSJONSNAVN), QStringList{"Renhold"});
 }
 
 TEST_F(StaffTest, TheThreeFormsAskTheRightsOfTheirTables)

@@ -51,28 +51,6 @@ protected:
 
 } // namespace
 
-TEST_F(DepartmentNamesTest, UseIsCountedAsTheKeyComparesNamesAndABlankNameIsNobodys)
-{
-    const struct {
-        const char* department;
-        const char* section;
-        qint64 staff;
-        qint64 sections;
-    } cases[] = {
-        {"DRIFT", nullptr, 2, 2},         {"Økonomi", nullptr, 1, 1}, {"økonomi  ", nullptr, 1, 1},
-        {"Drift ledelse", nullptr, 0, 0}, {"", nullptr, 0, 0},        {"drift", "VAKT", 2, 0},
-        {"Drift", "Renhold", 0, 0},       {"Økonomi", "Vakt", 0, 0},  {"", "", 0, 0},
-    };
-    for (const auto& c : cases) {
-        const shell::NameUse use = c.section ? shell::sectionUse(*layer, QString::fromUtf8(c.department),
-                                                                 QString::fromUtf8(c.section))
-                                             : shell::departmentUse(*layer, QString::fromUtf8(c.department));
-        EXPECT_EQ(use.staff, c.staff) << c.department << " " << (c.section ? c.section : "");
-        EXPECT_EQ(use.sections, c.sections) << c.department;
-    }
-    test::expectNoTransaction(*layer, "the counts");
-}
-
 TEST_F(DepartmentNamesTest, ARenamedDepartmentIsCarriedToItsStaffAndSections)
 {
     ASSERT_TRUE(shell::carryDepartmentName(*layer, "Drift", "Drift og vedlikehold"));
@@ -126,6 +104,7 @@ TEST_F(DepartmentNamesTest, APlaceStandsUntilAnotherStationRenamesIt)
         const char* department;
         const char* section;
         const char* refusal; // the start of the message; none when the place stands
+        bool departmentChosen = true;
     } cases[] = {
         {"Drift", "Vakt", nullptr},
         {"DRIFT  ", "vakt", nullptr},
@@ -137,12 +116,15 @@ TEST_F(DepartmentNamesTest, APlaceStandsUntilAnotherStationRenamesIt)
         {"Drift", "Lønn", "Seksjonen Lønn finnes ikke i avdelingen Drift.|"},
         {"Drift ledelse", "", "Avdelingen Drift ledelse finnes ikke.|"},
         {"", "Vakt", "Seksjonen Vakt finnes ikke.|"},
+        // A department the record held already is its own copy, gone or not; its section is asked for.
+        {"Økonomi", "", nullptr, false},
+        {"Økonomi", "Lønn", "Seksjonen Lønn finnes ikke i avdelingen Økonomi.|", false},
     };
     for (const auto& c : cases) {
         script.clear();
         ASSERT_TRUE(layer->beginRun({Tables::Medarbeidere}));
-        const bool stands =
-            shell::placeStands(*layer, QString::fromUtf8(c.department), QString::fromUtf8(c.section));
+        const bool stands = shell::placeStands(*layer, QString::fromUtf8(c.department),
+                                               QString::fromUtf8(c.section), c.departmentChosen);
         ASSERT_TRUE(layer->endRun(false));
         EXPECT_EQ(stands, c.refusal == nullptr) << c.department << "/" << c.section;
         if (c.refusal) {

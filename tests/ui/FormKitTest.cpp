@@ -73,15 +73,15 @@ TEST_F(FormKitTest, EntriesShowTheirFieldsAsTheCatalogueDefinesThem)
         data::FieldRef field;
         const char* picture; // blank: the field's own
         const char* shown;
-        int maxLength;
+        int maxLength; // a number's four more than it shows: decimals rounded away, a comma refused whole
         Qt::Alignment alignment;
     } cases[] = {
         {BYG::PNR, "", "0150", 4, Qt::AlignLeft},
         {BYG::BYGGNAVN, "@s80", "", 50, Qt::AlignLeft}, // never longer than the field
-        {BYG::BRUTTO_NETTO, "", "1,25", 7, Qt::AlignRight},
-        {BYG::LEVERT_ENERGI_M2, "", "-12", 6, Qt::AlignRight},
-        {BYG::TEKNISK_VERDI, "@n10.", "1.234.567", 10, Qt::AlignRight},
-        {BYG::FELLESKOSTNAD, "", "0", 3, Qt::AlignRight},
+        {BYG::BRUTTO_NETTO, "", "1,25", 11, Qt::AlignRight},
+        {BYG::LEVERT_ENERGI_M2, "", "-12", 10, Qt::AlignRight},
+        {BYG::TEKNISK_VERDI, "@n10.", "1.234.567", 14, Qt::AlignRight},
+        {BYG::FELLESKOSTNAD, "", "0", 7, Qt::AlignRight},
         {BYG::REG_DATO, "@d6", "", 10, Qt::AlignLeft},
     };
     std::vector<QLineEdit*> entries;
@@ -139,11 +139,9 @@ TEST_F(FormKitTest, NumberEntriesRefuseWhatTheirFieldsCannotHold)
         {BYG::FELLESKOSTNAD, "", "300", "30", 30, "Tallet er for stort for feltet."}, // a byte up to 255
         {BYG::FELLESKOSTNAD, "", "-5", "5", 5, "Feltet tar ikke negative tall."},     // and no minus
         {BYG::BRUTTO_NETTO, "", "1234,5", "123,5", 123.5,
-         "Tallet er for stort for feltet."},                                            // 5,2 below 1000
-        {BYG::BRUTTO_NETTO, "", "1,255", "1,25", 1.25, "Feltet tar bare 2 desimaler."}, // never rounded
+         "Tallet er for stort for feltet."}, // 5,2 below 1000
         {BYG::TEKNISK_VERDI, "@n6.", "1234567", "12345", 12345,
          "Tallet er for stort for feltet."}, // what the picture can show
-        {BYG::TEKNISK_VERDI, "@n13B", "12,5", "125", 125, "Feltet tar bare hele tall."}, // nor rounded to 13
         {BYG::INDEKS_DATO, "@d6", "1x2.0y5.2024", "12.05.2024", platform::dayNumber(QDate(2024, 5, 12)),
          "Feltet tar en dato, som dd.mm.åååå."},
         {BYG::BYGGNAVN, "", "Skole 12a", "Skole 12a", "Skole 12a", ""}, // texts take anything
@@ -214,6 +212,12 @@ TEST_F(FormKitTest, AnUnreadableValueIsRefusedWithAMessageAndKeptOnScreen)
         {BYG::BRUTTO_NETTO, "", "1.2.3", "1.2.3", {}, true},
         {BYG::BRUTTO_NETTO, "", "2,5", "2,50", 2.5, false},
         {BYG::BRUTTO_NETTO, "", "2.5", "2,50", 2.5, false}, // the keypad's point
+        // Decimals past the picture's are rounded half away from zero, as the user reads what he typed.
+        {BYG::BRUTTO_NETTO, "", "1,255", "1,26", 1.26, false},
+        {BYG::BRUTTO_NETTO, "@n-6.2B", "-1,255", "-1,26", -1.26, false},
+        {BYG::BRUTTOAREAL, "@n9.1B", "230,25", "230,3", 230.3, false},
+        // A decimal comma in a whole number is refused whole, never read as the digits around it (125).
+        {BYG::TEKNISK_VERDI, "@n13B", "12,5", "12,5", {}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -251,7 +255,7 @@ TEST_F(FormKitTest, AnUnreadableValueIsRefusedWithAMessageAndKeptOnScreen)
                 << "the record's old value is not put over it";
             // Mended, the value is taken and the form saves.
             entry->setFocus();
-            entry->setText(entry->text() == "1.2.3" || entry->text() == "2,5,5" ? "3" : "01.01.2020");
+            entry->setText(QString::fromLatin1(c.picture).startsWith("@d") ? "01.01.2020" : "3");
             entry->setModified(true);
             EXPECT_TRUE(form->save(true));
         } else {
@@ -866,10 +870,10 @@ TEST_F(FormKitTest, ADrawnRowThatCannotBeRemovedWhenTheFormIsGivenUpIsToldAndTri
     }
 }
 
-// A new record's form on the row drawn for it, which another station then stores into, or deletes: OK is
-// refused in one box. Stored into, the box says the record was read again, and the form shows it so: the
-// other station's text, which a second OK stores. Deleted, the box says so and that nothing can be stored;
-// the form keeps what was typed, OK brings no box again, and nothing is stored.
+// A new record's form on the row drawn for it, which another station then stores into, or deletes. Stored
+// into, OK is refused in one box that says the record was read again, and the form shows it so: the other
+// station's text, which a second OK stores. Deleted, the drawn row held nothing but its number: OK stores
+// what was typed as a new row, under that number while it is free, and one box tells where.
 TEST_F(FormKitTest, ANewRecordsDrawnRowChangedOrDeletedElsewhereIsShownAsItIs)
 {
     data::FileManager& drawings = context->data().file(Tables::Tegninger);
@@ -901,26 +905,23 @@ TEST_F(FormKitTest, ANewRecordsDrawnRowChangedOrDeletedElsewhereIsShownAsItIs)
             ASSERT_TRUE(other.change(position, TEG::TEGNING_BETEGNELSE.field, QStringLiteral("Deres")));
         typeInto(scale, "1:50");
         script.clear();
+        const qint64 number = form->record().number(TEG::TEGNING_NR);
         form->okButton()->click();
         settle();
-        ASSERT_TRUE(form && form->isVisible());
         ASSERT_EQ(script.asked().size(), 1);
         const QString told = script.asked().front().text;
         data::Record stored(drawings.table());
         if (deleted) {
-            EXPECT_TRUE(told.startsWith("Posten er slettet på en annen stasjon")) << told.toStdString();
-            EXPECT_FALSE(told.contains("lest inn")) << told.toStdString();
-            EXPECT_EQ(scale->text().trimmed(), "1:50") << "what was typed stays in view";
-            form->okButton()->click();
-            settle();
-            EXPECT_EQ(script.asked().size(), 1) << "no box again";
-            EXPECT_TRUE(form && form->isVisible());
-            EXPECT_FALSE(drawings.readPosition(position, stored)) << "nothing is stored";
-            form->cancelButton()->click();
-            settle();
-            EXPECT_FALSE(form && form->isVisible());
+            EXPECT_FALSE(form && form->isVisible()) << "stored";
+            EXPECT_EQ(told, QStringLiteral("Den nye posten var ikke lenger lagret!|Den er lagret på nytt som "
+                                           "Tegning %1, med det du skrev.")
+                                .arg(number));
+            const std::optional<data::Record> anew = drawings.find(TEG::TEGNING_KEY1, {number});
+            ASSERT_TRUE(anew.has_value());
+            EXPECT_EQ(anew->text(TEG::MAALESTOKK).trimmed(), "1:50") << "with what was typed";
             continue;
         }
+        ASSERT_TRUE(form && form->isVisible());
         EXPECT_TRUE(told.contains("lest inn på nytt")) << told.toStdString();
         EXPECT_EQ(title->text().trimmed(), "Deres") << "the form shows the row as it is stored now";
         EXPECT_EQ(scale->text().trimmed(), "") << "not what was typed over it";

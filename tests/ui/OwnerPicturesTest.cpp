@@ -23,10 +23,12 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QUrl>
 
 #include <chrono>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -346,4 +348,51 @@ TEST_F(OwnerPicturesTest, AListOpensTheFirstPictureOfTheOwnerItShows)
     ASSERT_TRUE(ui::openFirstPicture(*layer, pictures->fields(), QStringLiteral("        9")));
     ASSERT_EQ(desktop.opened.size(), 1);
     EXPECT_EQ(QFileInfo(desktop.opened[0].toLocalFile()).suffix(), "png");
+}
+
+// The folder button opens the dataset's picture folder, or says what keeps it from opening: none named, a
+// folder that is not there, or no file manager that answers. It never does nothing in silence.
+TEST_F(OwnerPicturesTest, TheFolderButtonOpensTheFolderOrSaysWhyItCannot)
+{
+    class Refusing : public platform::Desktop {
+    public:
+        bool open(const QUrl&) override { return false; }
+    };
+    QTemporaryDir folder;
+    const struct {
+        const char* what;
+        QString directory;
+        bool answers; // a file manager opens what it is given
+        const char* told;
+    } cases[] = {
+        {"opened", folder.path(), true, ""},
+        {"no file manager", folder.path(), false, "Katalogen %1 kan ikke åpnes: ingen filbehandler svarte."},
+        {"not there", folder.filePath("mangler"), true, "Katalogen %1 finnes ikke."},
+        {"none named", QString(), true, "Ingen katalog er angitt for datasettet."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        script.clear();
+        desktop.opened.clear();
+        Refusing refusing;
+        std::optional<platform::ScopedDesktop> none;
+        if (!c.answers)
+            none.emplace(refusing);
+        ui::PicturesPanel panel(
+            *pictures, [&c] { return c.directory; }, nullptr);
+        QToolButton* button = nullptr;
+        for (QToolButton* b : panel.findChildren<QToolButton*>())
+            if (b->toolTip() == QStringLiteral("Windows utfosker katalog bildefiler"))
+                button = b;
+        ASSERT_NE(button, nullptr);
+        button->click();
+        if (!*c.told) {
+            EXPECT_TRUE(script.asked().isEmpty());
+            EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(c.directory)});
+            continue;
+        }
+        ASSERT_EQ(script.asked().size(), 1);
+        EXPECT_EQ(script.last().text, QString::fromUtf8(c.told).arg(c.directory));
+        EXPECT_TRUE(desktop.opened.isEmpty());
+    }
 }

@@ -18,8 +18,10 @@ namespace {
 
 class PictureDelegateTest : public ::testing::Test {
 protected:
-    // Types into the delegate's editor of a cell holding `before` and closes it.
-    QVariant typeInto(ui::PictureDelegate& delegate, const QVariant& before, const QString& text)
+    // Types into the delegate's editor of a cell holding `before` and closes it: the text put in whole, or
+    // typed key by key as the user types it (what the editor then shows in `shown`).
+    QVariant typeInto(ui::PictureDelegate& delegate, const QVariant& before, const QString& text,
+                      QString* shown = nullptr)
     {
         QStandardItemModel model(1, 1);
         model.setData(model.index(0, 0), before, Qt::EditRole);
@@ -28,7 +30,13 @@ protected:
         delegate.setEditorData(editor, model.index(0, 0));
         auto* line = qobject_cast<QLineEdit*>(editor);
         EXPECT_NE(line, nullptr);
-        line->setText(text);
+        if (shown) {
+            line->selectAll();
+            QTest::keyClicks(line, text);
+            *shown = line->text();
+        } else {
+            line->setText(text);
+        }
         delegate.setModelData(editor, &model, model.index(0, 0));
         return model.data(model.index(0, 0), Qt::EditRole);
     }
@@ -64,6 +72,31 @@ TEST_F(PictureDelegateTest, ANumberTakesItsDecimalCommaAndItsRange)
         script.clear();
         EXPECT_DOUBLE_EQ(typeInto(numbers, 7.0, c.typed).toDouble(), c.stored) << c.typed;
         EXPECT_EQ(!script.asked().isEmpty(), c.refused) << c.typed;
+    }
+}
+
+// Typed key by key, a decimal past the picture's places lands and is rounded half away from zero as the cell
+// takes it; a decimal comma in a whole number lands too, and the text is refused whole, never read as 33333.
+TEST_F(PictureDelegateTest, DecimalsPastThePictureAreRoundedAndACommaInAWholeNumberIsRefused)
+{
+    const struct {
+        const char* picture;
+        const char* typed;
+        QVariant before;
+        QVariant stored;
+    } cases[] = {
+        {"@n9.1B", "230,25", 7.0, 230.3},
+        {"@n-6.2B", "-1,255", 7.0, -1.26},
+        {"@n7", "333,33", qint64(7), qint64(7)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        script.clear();
+        ui::PictureDelegate delegate(ui::Picture(QString::fromLatin1(c.picture)), std::nullopt);
+        QString shown;
+        EXPECT_EQ(typeInto(delegate, c.before, QString::fromLatin1(c.typed), &shown), c.stored);
+        EXPECT_EQ(shown, QString::fromLatin1(c.typed)) << "every key landed";
+        EXPECT_EQ(script.asked().size(), c.stored == c.before ? 1 : 0);
     }
 }
 
