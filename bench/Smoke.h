@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace eira::bench {
@@ -67,17 +66,24 @@ inline std::vector<int64_t> sizesOf(std::vector<int64_t> measured)
 }
 
 namespace detail {
-// The console's report, with each case that stopped with an error noted.
-class ErrorsNoted : public benchmark::ConsoleReporter {
+// The report the library's flags choose (--benchmark_format, --benchmark_color, …), with each case that
+// stopped with an error noted: a reporter of our own in its place would drop those flags. The library
+// keeps the one it makes, for the life of the program.
+class ErrorsNoted : public benchmark::BenchmarkReporter {
 public:
-    ErrorsNoted() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
+    ErrorsNoted() : shown_(benchmark::CreateDefaultDisplayReporter()) {}
+    bool ReportContext(const Context& context) override { return shown_->ReportContext(context); }
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
             failed |= run.error_occurred;
-        ConsoleReporter::ReportRuns(runs);
+        shown_->ReportRuns(runs);
     }
+    void Finalize() override { shown_->Finalize(); }
     bool failed = false;
+
+private:
+    benchmark::BenchmarkReporter* shown_;
 };
 } // namespace detail
 
