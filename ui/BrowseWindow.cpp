@@ -1509,13 +1509,16 @@ void BrowseWindow::readAgainWithout(int row)
 {
     // The list reads again at the row that followed the one gone (or preceded it, at the end).
     const int next = row < model_->rowCount() - 1 ? row + 1 : row - 1;
-    if (next >= 0 && next != row) {
-        const data::Record after = model_->recordAt(next);
-        placeAt(model_->reloadAt(after));
-    } else {
+    if (next < 0 || next == row) {
         refresh();
+        return;
     }
+    const data::Record after = model_->recordAt(next);
+    placeAt(model_->reloadAt(after));
     computeTotals();
+    // What is fed from the rows (the sums a page shows under them) follows, as it does after a refresh.
+    const QScopedValueRollback telling(afterRead_, true);
+    emit refreshed();
 }
 
 bool BrowseWindow::commitEdit()

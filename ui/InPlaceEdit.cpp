@@ -208,6 +208,10 @@ bool InPlaceEdit::commit()
     model.reloadAt(stored);
     list_.placeAt(model.rowOf(stored.position));
     list_.computeTotals();
+    // What is fed from the rows (the sums a page shows under them) follows the row stored here as it follows
+    // one a form stored.
+    const QScopedValueRollback telling(list_.afterRead_, true);
+    emit list_.refreshed();
     return true;
 }
 

@@ -34,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 using namespace eira;
 using namespace eira::ui;
@@ -193,6 +194,62 @@ TEST_F(SheetTest, TabsFollowTheMastersRowAndTheirTotalsAreReadWhileTheyAreShown)
     EXPECT_EQ(sheet->shown("Antall rom:"), "1");
     EXPECT_TRUE(captionShown("1001"));
     EXPECT_EQ(sheet->shown("Ukjent:"), QString());
+}
+
+// The sums a page shows under a list edited in place follow each row the user stores or deletes there, as
+// they follow a form's: a row changed, a row added, a row deleted with rows left on either side of it.
+TEST_F(SheetTest, SumsUnderAListEditedInPlaceFollowEveryRowStoredOrDeletedThere)
+{
+    addRows();
+    data::FileManager& rom = context->data().file(Tables::Rom);
+    for (const auto& [nr, area] : {std::pair{"101", 10.0}, {"102", 20.0}}) {
+        const std::optional<Record> room = rom.find(ROM::ROM_KEY1, {"1000", nr});
+        ASSERT_TRUE(room);
+        rom.record() = *room;
+        rom.record().set(ROM::NETTO_AREAL, area);
+        ASSERT_EQ(rom.update(), data::Result::Ok);
+    }
+    auto* window = new ProcedureWindow(context, ui::ProcedureId{"BrowTest"});
+    auto* sheet = new Sheet(window, NoRequest);
+    sheet->setMaster("Bygninger", buildings());
+    BrowseSpec inPlace = rooms();
+    inPlace.inPlace = true;
+    inPlace.columns = {edited(ROM::ROM_NR, "Rom", "@s20"), edited(ROM::NETTO_AREAL, "Netto", "@n9.1B")};
+    // The list has asked its own question: the delete is the user's answer.
+    inPlace.mayDelete = [](const Record&) { return true; };
+    inPlace.mayDeleteAsks = true;
+    SheetPage* page = sheet->addTab("Rom", std::move(inPlace),
+                                    [](const Record& b) { return QVariantList{b.value(BYG::BYGNING_NR)}; });
+    BrowseWindow* list = page->list();
+    page->addTotals({{"Sum netto:", 0, 0}}, [list](TotalsPanel& panel) {
+        double sum = 0;
+        if (list->forEachRow([&](const Record& r) { sum += r.real(ROM::NETTO_AREAL); }))
+            panel.show("Sum netto:", QString::number(sum));
+    });
+    sheet->reload();
+    sheet->setCurrentIndex(1);
+    ASSERT_EQ(sheet->shown("Sum netto:"), "30");
+
+    const auto store = [list](const QVariant& number, const QVariant& area) {
+        if (number.isValid())
+            ASSERT_TRUE(list->setEditedValue(0, number));
+        ASSERT_TRUE(list->setEditedValue(1, area));
+        ASSERT_TRUE(list->commitEdit());
+        ASSERT_EQ(list->model().editRow(), -1);
+    };
+    list->setCurrentRow(0);
+    list->changeButton()->click();
+    store({}, 15.0);
+    EXPECT_EQ(sheet->shown("Sum netto:"), "35") << "a row changed";
+    list->insertButton()->click();
+    store("103", 5.0);
+    EXPECT_EQ(column(list), QStringList({"101", "102", "103"}));
+    EXPECT_EQ(sheet->shown("Sum netto:"), "40") << "a row added";
+    list->setCurrentRow(1);
+    list->deleteButton()->click();
+    EXPECT_EQ(column(list), QStringList({"101", "103"}));
+    EXPECT_EQ(sheet->shown("Sum netto:"), "20") << "a row deleted between two";
+    EXPECT_TRUE(script.asked().isEmpty()) << script.last().text.toStdString();
 }
 
 TEST_F(SheetTest, AFilterBarValueReloadsTheSheetKeepsItsRowAndShowsOnEveryBarBoundToIt)
