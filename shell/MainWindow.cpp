@@ -128,6 +128,24 @@ void MainWindow::placeOnScreen()
     move(room.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
 }
 
+void MainWindow::cascade()
+{
+    workspace_->cascadeSubWindows();
+    // The toolkit gives each window the size it would like, which for a form of many rows is taller than the
+    // workspace: its buttons would lie below the frame. Each is cut to the room from where it now stands,
+    // never below what its contents need, as a window is when it opens.
+    const QSize room = workspace_->viewport()->size();
+    for (QMdiSubWindow* sub : workspace_->subWindowList()) {
+        QWidget* window = sub->widget();
+        if (!window || !sub->isVisible() || sub->isMinimized() || sub->isMaximized())
+            continue;
+        const QSize frame = sub->size() - window->size();
+        const QSize least = window->minimumSizeHint().expandedTo(ui::laidOutMinimum(window));
+        const QSize fits(room.width() - sub->x(), room.height() - sub->y());
+        sub->resize(sub->size().boundedTo(fits).expandedTo(least + frame));
+    }
+}
+
 void MainWindow::arrangeIcons()
 {
     // The windows laid down as icons line up along the bottom of the workspace, left to right and then row
@@ -266,7 +284,7 @@ void MainWindow::buildMenus()
     window->menuAction()->setStatusTip(QStringLiteral("Create and Arrange windows"));
     window->addAction(QStringLiteral("T&ile"), workspace_, &QMdiArea::tileSubWindows)
         ->setStatusTip(QStringLiteral("Make all open windows visible"));
-    window->addAction(QStringLiteral("&Cascade"), workspace_, &QMdiArea::cascadeSubWindows)
+    window->addAction(QStringLiteral("&Cascade"), this, &MainWindow::cascade)
         ->setStatusTip(QStringLiteral("Stack all open windows"));
     window->addAction(QStringLiteral("&Arrange Icons"), this, &MainWindow::arrangeIcons)
         ->setStatusTip(QStringLiteral("Align all window icons"));

@@ -32,6 +32,8 @@ public:
     void placeOnScreen();
     // The frame's size on a screen whose available area is `room`.
     static QSize firstSize(QSize room);
+    // "Cascade": the open windows stacked from the workspace's top left corner, each within the workspace.
+    void cascade();
     // "Arrange Icons": the windows laid down as icons lined up along the workspace's bottom edge.
     void arrangeIcons();
 

@@ -8,6 +8,7 @@
 #include "ui/Context.h"
 #include "ui/Icons.h"
 #include "ui/ProcedureWindow.h"
+#include "ui/WindowBody.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
@@ -28,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <optional>
@@ -164,6 +167,16 @@ QCoro::Task<> thenLook(eira::ui::ProcedureWindow* shown, QMdiArea* frame, bool* 
     *anyVisible = false;
     for (QMdiSubWindow* sub : frame->subWindowList())
         *anyVisible = *anyVisible || sub->isVisible();
+}
+
+// The entry of the frame's menus whose text is `text`.
+QAction* menuEntry(const eira::shell::MainWindow& window, const QString& text)
+{
+    for (QAction* menu : window.menuBar()->actions())
+        for (QAction* a : menu->menu() ? menu->menu()->actions() : QList<QAction*>())
+            if (a->text() == text)
+                return a;
+    return nullptr;
 }
 
 } // namespace
@@ -308,11 +321,7 @@ TEST(MainWindowTest, ArrangeIconsLinesTheIconsUpAtTheBottom)
     subs[2]->move(120, 200);
     subs[1]->setGeometry(200, 100, 300, 200);
     eira::test::settle();
-    QAction* arrange = nullptr;
-    for (QAction* menu : window.menuBar()->actions())
-        for (QAction* a : menu->menu() ? menu->menu()->actions() : QList<QAction*>())
-            if (a->text() == QStringLiteral("&Arrange Icons"))
-                arrange = a;
+    QAction* arrange = menuEntry(window, QStringLiteral("&Arrange Icons"));
     ASSERT_NE(arrange, nullptr);
     arrange->trigger();
     eira::test::settle();
@@ -321,4 +330,47 @@ TEST(MainWindowTest, ArrangeIconsLinesTheIconsUpAtTheBottom)
     EXPECT_EQ(subs[2]->geometry().topLeft(), QPoint(subs[0]->width(), bottom - subs[2]->height()));
     EXPECT_EQ(subs[1]->geometry(), QRect(200, 100, 300, 200));
     EXPECT_TRUE(subs[0]->isMinimized() && subs[2]->isMinimized() && !subs[1]->isMinimized());
+}
+
+// "Cascade" stacks the open windows, each whole within the workspace: a form of many rows, which would like
+// to be taller than the workspace, is cut to it, its rows scrolling and its buttons within reach.
+TEST(MainWindowTest, CascadeKeepsEveryWindowWithinTheWorkspace)
+{
+    eira::shell::MainWindow window;
+    window.resize(1000, 500);
+    window.show();
+    eira::test::settle();
+    QList<QPushButton*> oks;
+    for (const char* title : {"Leieavtale", "Bygning"}) {
+        auto* form = new QWidget;
+        form->setWindowTitle(QString::fromLatin1(title));
+        auto* body = new eira::ui::WindowBody(form);
+        auto* rows = new QFormLayout(body->rows());
+        for (int i = 0; i < 40; ++i)
+            rows->addRow(QStringLiteral("Rad %1:").arg(i), new QLineEdit(body->rows()));
+        auto* whole = new QVBoxLayout(form);
+        whole->addWidget(body, 1);
+        oks << new QPushButton(QStringLiteral("OK"), form);
+        whole->addWidget(oks.back());
+        eira::ui::showWindow(form);
+    }
+    eira::ui::showWindow(new QLabel(QStringLiteral("Kunder")));
+    eira::test::settle();
+    QAction* cascade = menuEntry(window, QStringLiteral("&Cascade"));
+    ASSERT_NE(cascade, nullptr);
+    cascade->trigger();
+    eira::test::settle();
+
+    const QRect room(QPoint(0, 0), window.workspace()->viewport()->size());
+    const QList<QMdiSubWindow*> subs = window.workspace()->subWindowList(QMdiArea::CreationOrder);
+    ASSERT_EQ(subs.size(), 3);
+    EXPECT_NE(subs[0]->pos(), subs[1]->pos()) << "the windows are stacked";
+    for (QMdiSubWindow* sub : subs)
+        EXPECT_TRUE(room.contains(sub->geometry())) << sub->windowTitle().toStdString();
+    for (QPushButton* ok : oks) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(ok->parentWidget()->parentWidget());
+        ASSERT_NE(sub, nullptr);
+        const QPoint bottom = sub->pos() + ok->mapTo(sub, QPoint(0, ok->height() - 1));
+        EXPECT_TRUE(room.contains(bottom)) << "the form's buttons are within reach";
+    }
 }
