@@ -14,6 +14,7 @@
 #include <mutex>
 #include <utility>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,9 @@ Storage::~Storage()
     statements_.clear();
     byFileName_.clear();
     tables_.clear();
+    for (const LookedAt& file : files_)
+        if (file.held >= 0)
+            ::close(file.held);
 }
 
 QString Storage::directoryOf(const QString& fileName)
@@ -153,7 +157,8 @@ QString Storage::attach(const QString& directory, bool* readOnly)
     looked.schema = schema;
     looked.path = QFile::encodeName(dbPath);
     looked.readOnly = ro;
-    looked.stamp = stampOf(looked.path);
+    if (!ro)
+        looked.stamp = stampOf(looked);
     try {
         if (!connection_) {
             connection_ = std::make_unique<sqlite::Connection>(dbPath, ro, create);
@@ -175,6 +180,17 @@ QString Storage::attach(const QString& directory, bool* readOnly)
             e.message(), false, code);
     }
     schemas_.insert(key, {schema, ro});
+    if (!ro) {
+        // Held as the engine opened it, by a descriptor that neither reads nor locks (and whose close lets go
+        // of none of the engine's locks): what is written into that file is what the engine reads, whatever
+        // is put at its name since. Looked at through it, the file costs less to look at than by its name.
+        looked.held = ::open(looked.path.constData(), O_PATH | O_CLOEXEC);
+        // Another file put at its name as the engine opened it: read afresh at the first write.
+        if (const std::optional<FileStamp> held = stampOf(looked); !held || !looked.stamp ||
+                                                                   held->device != looked.stamp->device ||
+                                                                   held->inode != looked.stamp->inode)
+            looked.stamp.reset();
+    }
     files_.push_back(std::move(looked));
     *readOnly = ro;
     return schema;
@@ -540,10 +556,10 @@ void Storage::begin(bool write)
         keepOrdersWritable();
 }
 
-std::optional<Storage::FileStamp> Storage::stampOf(const QByteArray& path)
+std::optional<Storage::FileStamp> Storage::stampOf(const LookedAt& file)
 {
     struct stat st {};
-    if (::stat(path.constData(), &st) != 0)
+    if ((file.held >= 0 ? ::fstat(file.held, &st) : ::stat(file.path.constData(), &st)) != 0)
         return std::nullopt;
     const auto nanoseconds = [](const timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
     return FileStamp{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), nanoseconds(st.st_mtim),
@@ -554,14 +570,15 @@ void Storage::lookAtFiles()
 {
     // The engine keeps the pages it read while the file's count of commits stays where it was. A copy of the
     // file put back since, and written on as often as the pages kept had seen, holds that count too: a write
-    // goes by the file itself, never by rows it held before. Any such copy, written into the file or put in
-    // its place, leaves it with another time of change (or another inode) than this connection last saw:
-    // only then are its pages read afresh. Another station's commit moves the time too, and costs the pages
-    // of its file here as it does in the engine anyway. A file this station may only read it never writes.
+    // goes by the file itself, never by rows it held before. A copy written into the file leaves it with
+    // other times of change than this connection last saw (one put at its name as a new file leaves the
+    // engine's file as it was, and the engine refuses writes to it): only then are its pages read afresh.
+    // Another station's commit moves the times too, and costs the pages of its file here as it does in the
+    // engine anyway. A file this station may only read it never writes.
     for (LookedAt& file : files_) {
         if (file.readOnly)
             continue;
-        const std::optional<FileStamp> now = stampOf(file.path);
+        const std::optional<FileStamp> now = stampOf(file);
         if (now && file.stamp && *now == *file.stamp)
             continue;
         file.ordersWritable = false;
@@ -601,7 +618,7 @@ void Storage::lookAfterCommit()
         return;
     for (LookedAt& file : files_)
         if (!file.readOnly && file.stamp)
-            file.stamp = stampOf(file.path);
+            file.stamp = stampOf(file);
 }
 
 void Storage::beforeWrite()

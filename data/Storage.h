@@ -168,7 +168,7 @@ private:
     // Makes what the table lacks in the file: the table, its new columns, indexes and text index.
     void makeTable(Table& entry, const TableDef& storageTable, const QString& schema, bool readOnly);
     void openTextIndex(TableSql& sql, const QString& schema, bool readOnly);
-    // What the file system tells of a file, which any write to it or any file put in its place changes.
+    // What the file system tells of a file, which any write into it changes.
     struct FileStamp {
         quint64 device = 0;
         quint64 inode = 0;
@@ -182,13 +182,15 @@ private:
         QString schema;
         QByteArray path;
         bool readOnly = false;
+        // The file the engine opened, where it could be held (see attach()); closed with the storage.
+        int held = -1;
         // None for a file that could not be looked at, or whose pages a read held when they were to go: it
         // is read afresh at the next write again.
         std::optional<FileStamp> stamp;
         // Its kept orders were found writable, and the file has not changed under this station since.
         bool ordersWritable = false;
     };
-    static std::optional<FileStamp> stampOf(const QByteArray& path);
+    static std::optional<FileStamp> stampOf(const LookedAt& file);
     // Before a write: reads afresh each file changed since this connection last looked at it.
     void lookAtFiles();
     // Lets go of the pages the connection keeps of one file.
