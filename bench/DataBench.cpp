@@ -7,10 +7,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QByteArray>
 #include <QTemporaryDir>
 
 #include "bench/BenchDataset.h"
 #include "bench/BenchRead.h"
+#include "bench/Measured.h"
 #include "bench/PlainSqlite.h"
 #include "bench/Smoke.h"
 #include "data/StorageAccess.h"
@@ -21,8 +23,10 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace eira::data;
@@ -638,6 +642,177 @@ BENCHMARK(PlainRenameBuildingWith10000Rooms)
     ->Apply(eira::bench::sizes<1000, 100000>)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(eira::bench::iterations(3));
+
+// Single-row writes, each a transaction of its own, as a form's save stores its one record: a changed name
+// saved into each of 1,000 rooms read before the clock, and 1,000 new rooms stored one by one. Rooms keep no
+// text index, whose writes would take most of each write's time on either side. Against plain SQLite making
+// the same UPDATEs and INSERTs, each in its own transaction. Neither side waits for the disk at a commit:
+// with the waits, each write would cost what the disk takes, and what the program adds to a write, which is
+// what these measure, would vanish in them.
+const int kSingleWrites = eira::bench::sized(1000, 20);
+const int kWrittenAmong = eira::bench::sized(10000, 200);
+constexpr int kRoomsOfABuilding = 100;
+
+// Every connection opened while it stands, the program's and the yardstick's, writes without waiting.
+struct UnsyncedWrites {
+    const bool was = sqlite::Connection::syncedWrites();
+    UnsyncedWrites() { sqlite::Connection::setSyncedWrites(false); }
+    ~UnsyncedWrites() { sqlite::Connection::setSyncedWrites(was); }
+    UnsyncedWrites(const UnsyncedWrites&) = delete;
+    UnsyncedWrites& operator=(const UnsyncedWrites&) = delete;
+};
+
+// The building and number of the room `i`, as both sides store it.
+std::pair<QString, QString> roomKey(int i)
+{
+    return {QString::number(i / kRoomsOfABuilding).rightJustified(5, '0'),
+            QString::number(i % kRoomsOfABuilding).rightJustified(3, '0')};
+}
+
+// A dataset of its own (the rows the writes change are no other case's), of `kWrittenAmong` rooms, written
+// without waits as the writes are; and the yardstick's connection to it, where asked, in place of the
+// program's.
+struct WritesDataset {
+    const UnsyncedWrites unsynced;
+    Dataset d;
+    std::optional<eira::bench::PlainSqlite> plain;
+
+    explicit WritesDataset(bool forPlain = false)
+    {
+        d.layer->beginRun({Tables::Rom});
+        FileManager& rom = d.layer->file(Tables::Rom);
+        for (int i = 0; i < kWrittenAmong; ++i) {
+            const auto [building, room] = roomKey(i);
+            rom.record().clear();
+            rom.record().set(ROM::BYGNING_NR, building);
+            rom.record().set(ROM::ROM_NR, room);
+            rom.record().set(ROM::ROMNAVN, QStringLiteral("Kontor %1").arg(i));
+            rom.writeInsert(rom.record(), true);
+        }
+        if (!d.layer->endRun(true))
+            qFatal("the rooms were not written");
+        if (forPlain) {
+            d.layer.reset();
+            plain.emplace(d.database());
+        }
+    }
+    FileManager& rooms() { return d.layer->file(Tables::Rom); }
+};
+
+// The timed rounds of the saves, each saving a name of its own into every row read (`save` tells whether the
+// row took it); a save refused stops the case.
+template <class Save> void timedSaves(benchmark::State& state, int rows, Save&& save)
+{
+    int round = 0;
+    for (auto _ : state) {
+        const QString name = QStringLiteral("Lagret %1").arg(++round);
+        const QByteArray bytes = name.toUtf8();
+        bool stored = true;
+        eira::bench::measured([&] {
+            for (int i = 0; i < rows; ++i)
+                stored = save(i, name, bytes) && stored;
+        });
+        if (!stored)
+            state.SkipWithError("a save was refused");
+    }
+    state.counters["saves"] = rows;
+}
+
+// The timed rounds of the inserts, each storing `kSingleWrites` new rooms numbered on from the last.
+template <class Insert> void timedInserts(benchmark::State& state, Insert&& insert)
+{
+    int next = kWrittenAmong;
+    for (auto _ : state) {
+        bool stored = true;
+        eira::bench::measured([&] {
+            for (int i = 0; i < kSingleWrites; ++i, ++next)
+                stored = insert(next) && stored;
+        });
+        if (!stored)
+            state.SkipWithError("an insert was refused");
+    }
+    state.counters["inserts"] = kSingleWrites;
+}
+
+void SingleRowSaves(benchmark::State& state)
+{
+    WritesDataset w;
+    FileManager& rom = w.rooms();
+    KeyRead first;
+    first.key = ROM::ROM_KEY1;
+    first.limit = kSingleWrites;
+    std::vector<Record> saved = eira::bench::readValue(rom.read(first));
+    timedSaves(state, int(saved.size()), [&](int i, const QString& name, const QByteArray&) {
+        Record& r = saved[size_t(i)];
+        r.set(ROM::ROMNAVN, name);
+        return rom.writeUpdate(r, true) == Result::Ok;
+    });
+}
+BENCHMARK(SingleRowSaves)->Unit(benchmark::kMillisecond);
+
+void PlainSingleRowSaves(benchmark::State& state)
+{
+    WritesDataset w(true);
+    eira::bench::PlainSqlite& db = *w.plain;
+    // The same rows as the program's, the first of the key: the rooms were stored in its order.
+    std::vector<std::pair<sqlite3_int64, sqlite3_int64>> saved; // row id, version
+    {
+        const eira::bench::PlainStatement rows(
+            db.prepare("SELECT _rid, _ver FROM Rom ORDER BY _rid LIMIT ?1"));
+        sqlite3_bind_int(rows, 1, kSingleWrites);
+        while (eira::bench::stepped(rows))
+            saved.emplace_back(sqlite3_column_int64(rows, 0), sqlite3_column_int64(rows, 1));
+    }
+    const eira::bench::PlainStatement update(
+        db.prepare("UPDATE Rom SET ROMNAVN = ?1, _ver = ?2 WHERE _rid = ?3 AND _ver = ?4"));
+    timedSaves(state, int(saved.size()), [&](int i, const QString&, const QByteArray& name) {
+        auto& [row, version] = saved[size_t(i)];
+        eira::bench::bindText(update, 1, name);
+        sqlite3_bind_int64(update, 2, version + 1);
+        sqlite3_bind_int64(update, 3, row);
+        sqlite3_bind_int64(update, 4, version);
+        eira::bench::written(update);
+        ++version;
+        return sqlite3_changes(db.handle()) == 1;
+    });
+}
+BENCHMARK(PlainSingleRowSaves)->Unit(benchmark::kMillisecond);
+
+void SingleRowInserts(benchmark::State& state)
+{
+    WritesDataset w;
+    FileManager& rom = w.rooms();
+    timedInserts(state, [&](int next) {
+        const auto [building, room] = roomKey(next);
+        rom.record().clear();
+        rom.record().set(ROM::BYGNING_NR, building);
+        rom.record().set(ROM::ROM_NR, room);
+        rom.record().set(ROM::ROMNAVN, QStringLiteral("Ny %1").arg(next));
+        return rom.writeInsert(rom.record(), true) == Result::Ok;
+    });
+}
+BENCHMARK(SingleRowInserts)->Unit(benchmark::kMillisecond);
+
+void PlainSingleRowInserts(benchmark::State& state)
+{
+    WritesDataset w(true);
+    eira::bench::PlainSqlite& db = *w.plain;
+    // The columns not named take their blanks, as the program stores them for a record's blank fields.
+    const eira::bench::PlainStatement insert(
+        db.prepare("INSERT INTO Rom (BYGNING_NR, ROM_NR, ROMNAVN) VALUES (?1, ?2, ?3)"));
+    timedInserts(state, [&](int next) {
+        const auto [building, room] = roomKey(next);
+        const QByteArray buildingBytes = building.toUtf8();
+        const QByteArray roomBytes = room.toUtf8();
+        const QByteArray name = QStringLiteral("Ny %1").arg(next).toUtf8();
+        eira::bench::bindText(insert, 1, buildingBytes);
+        eira::bench::bindText(insert, 2, roomBytes);
+        eira::bench::bindText(insert, 3, name);
+        eira::bench::written(insert);
+        return sqlite3_changes(db.handle()) == 1;
+    });
+}
+BENCHMARK(PlainSingleRowInserts)->Unit(benchmark::kMillisecond);
 
 // Whole sets of 410,000 buildings read through the file manager, in CPU time: each() visiting every
 // record in key order, and read() paging through them 50 at a time from the last row read, as a list

@@ -18,6 +18,7 @@
 #include "bench/Smoke.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
+#include "data/StorageAccess.h"
 #include "lease/LeaseList.h"
 #include "lease/core/LeaseFilter.h"
 #include "lease/core/Leases.h"
@@ -71,6 +72,7 @@ constexpr int kBuildings = 1000;
 constexpr int kRooms = 40;              // leased by the big lease's first object
 constexpr int kBuildingRows = 25;       // conditions and measures of that object's building
 const char* const kWord = "fjellveien"; // in the address of one tenant in a hundred, in no lease
+constexpr int kSaved = 3;               // the lease saved before a step (see EveryLeaseAfterASave)
 const qint32 kAt = platform::dayNumber(QDate(2025, 6, 1));
 const char* const kTypes[] = {"Utleie", "Innleie", "Utleie Internt"};
 const char* const kStatuses[] = {"Aktive", "Løpende", "Avsluttet", "Tilbud"};
@@ -346,7 +348,9 @@ Shown shownWith(const char* status, const char* type, qint32 at, const char* wor
 }
 
 // One window on one connection, as the yardstick keeps one connection with its statements prepared.
-void openWith(benchmark::State& state, const char* status, const char* type, qint32 at, const char* word)
+// `beforeEach`, where given, works on the window's connection before each step while the clock stands.
+void openWith(benchmark::State& state, const char* status, const char* type, qint32 at, const char* word,
+              const std::function<void(data::DataLayer&)>& beforeEach = {})
 {
     auto c = dataset().context();
     ui::SheetWindow* w = listWith(c, status, type, at);
@@ -355,6 +359,11 @@ void openWith(benchmark::State& state, const char* status, const char* type, qin
     bench::CountedStatements statements(c->data());
     int counted = 0;
     for (auto _ : state) {
+        if (beforeEach) {
+            state.PauseTiming();
+            beforeEach(c->data());
+            state.ResumeTiming();
+        }
         statements.start();
         bench::measured([&] { listStep(w, word); });
         benchmark::DoNotOptimize(w->master()->model().rowCount());
@@ -370,6 +379,36 @@ void EveryLease(benchmark::State& state)
     openWith(state, "Alle", "Alle", 0, nullptr);
 }
 BENCHMARK(EveryLease)->Unit(benchmark::kMillisecond);
+
+// The same step right after a save through the window's own connection, as a form of its context saves a
+// lease: one lease's text changed and stored in a transaction of its own, while the clock stands. What the
+// connection read before stays good, as it does without the save: the yardstick is EveryLease above.
+void EveryLeaseAfterASave(benchmark::State& state)
+{
+    std::optional<data::Record> saved;
+    int round = 0;
+    openWith(state, "Alle", "Alle", 0, nullptr, [&](data::DataLayer& l) {
+        data::FileManager& leases = l.file(Tables::Leieavtale);
+        if (!saved) {
+            data::KeyRead one;
+            one.key = L_A::LEIEAVTALE_KEY;
+            one.from = QVariantList{QStringLiteral("2024"), kSaved};
+            one.limit = 1;
+            std::vector<data::Record> read = eira::bench::readValue(leases.read(one));
+            if (read.empty() || read.front().number(L_A::AVTALE_NR) != kSaved) {
+                state.SkipWithError("the lease to save was not read");
+                return;
+            }
+            saved = read.front();
+        }
+        saved->set(L_A::AVTALETEKST, QStringLiteral("Lagret %1").arg(++round));
+        data::Transaction save(data::StorageAccess::of(l));
+        if (leases.writeUpdate(*saved, true) != data::Result::Ok)
+            state.SkipWithError("the save was refused");
+        save.commit();
+    });
+}
+BENCHMARK(EveryLeaseAfterASave)->Unit(benchmark::kMillisecond);
 
 void ActiveLeasesAtADate(benchmark::State& state)
 {

@@ -131,10 +131,15 @@ RentDataset& datasetOf(const benchmark::State& state)
 const char* const kClearInvoices[] = {"DELETE FROM Faktura_linje", "DELETE FROM Faktura",
                                       "UPDATE Husleie SET FAKTURAAAR = '', FAKTURANR = '', _ver = 1"};
 
+// In one transaction of the program's, as its own writes are made: the run that follows finds the file as
+// its own connection left it, not as changed under it by another station.
 void clearThroughProgram(RentDataset& d)
 {
+    data::Storage& storage = data::StorageAccess::of(*d.layer);
+    data::Transaction clearing(storage);
     for (const char* sql : kClearInvoices)
-        data::StorageAccess::of(*d.layer).connection().exec(QString::fromLatin1(sql));
+        storage.connection().exec(QString::fromLatin1(sql));
+    clearing.commit();
 }
 
 lease::InvoiceSettings invoiceSettings()

@@ -318,13 +318,14 @@ void Storage::keepOrdersWritable()
         return;
     if (depth_ > 0)
         keptOrdersEpoch_ = epoch_;
-    for (const auto& [schema, readOnly] : std::as_const(schemas_))
-        if (!readOnly)
-            keepOrdersWritable(schema);
+    for (LookedAt& file : files_)
+        if (!file.readOnly && !file.ordersWritable)
+            keepOrdersWritable(file);
 }
 
-void Storage::keepOrdersWritable(const QString& schema)
+void Storage::keepOrdersWritable(LookedAt& file)
 {
+    const QString& schema = file.schema;
     const QString qualifiedSchema = TableSql::quote(schema);
     const auto schemaVersion = [&] {
         sqlite::Statement& asked = prepare(QStringLiteral("PRAGMA %1.schema_version").arg(qualifiedSchema));
@@ -333,8 +334,10 @@ void Storage::keepOrdersWritable(const QString& schema)
         return version;
     };
     try {
-        if (keptOrdersChecked_.value(schema, -1) == schemaVersion())
+        if (keptOrdersChecked_.value(schema, -1) == schemaVersion()) {
+            file.ordersWritable = true;
             return;
+        }
         // Each kept order by its table's name, with the tables its triggers are on.
         std::vector<std::pair<QString, QString>> kept; // register, kept order's table
         {
@@ -386,6 +389,7 @@ void Storage::keepOrdersWritable(const QString& schema)
                 QStringLiteral("DROP TABLE IF EXISTS %1.%2").arg(qualifiedSchema, TableSql::quote(table)));
         }
         keptOrdersChecked_.insert(schema, schemaVersion());
+        file.ordersWritable = true;
     } catch (const sqlite::SqliteError&) {
         // The file is busy or refuses: the write that follows tells why, naming the kept order if it fails
         // for one.

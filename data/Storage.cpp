@@ -14,6 +14,7 @@
 #include <mutex>
 #include <utility>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,9 @@ Storage::~Storage()
     statements_.clear();
     byFileName_.clear();
     tables_.clear();
+    for (const LookedAt& file : files_)
+        if (file.held >= 0)
+            ::close(file.held);
 }
 
 QString Storage::directoryOf(const QString& fileName)
@@ -148,9 +152,17 @@ QString Storage::attach(const QString& directory, bool* readOnly)
     const bool create = !exists;
     if (create)
         noteMadeHere(dbPath);
+    // As the file stands before the engine reads any of it: whatever it reads after is at least as new.
+    LookedAt looked;
+    looked.schema = schema;
+    looked.path = QFile::encodeName(dbPath);
+    looked.readOnly = ro;
+    if (!ro)
+        looked.stamp = stampOf(looked);
     try {
         if (!connection_) {
             connection_ = std::make_unique<sqlite::Connection>(dbPath, ro, create);
+            connection_->setCommittedAlone([this] { lookAfterCommit(); });
         } else {
             if (depth_ > 0)
                 throw OpenError(
@@ -168,6 +180,18 @@ QString Storage::attach(const QString& directory, bool* readOnly)
             e.message(), false, code);
     }
     schemas_.insert(key, {schema, ro});
+    if (!ro) {
+        // Held as the engine opened it, by a descriptor that neither reads nor locks (and whose close lets go
+        // of none of the engine's locks): what is written into that file is what the engine reads, whatever
+        // is put at its name since. Looked at through it, the file costs less to look at than by its name.
+        looked.held = ::open(looked.path.constData(), O_PATH | O_CLOEXEC);
+        // Another file put at its name as the engine opened it: read afresh at the first write.
+        if (const std::optional<FileStamp> held = stampOf(looked); !held || !looked.stamp ||
+                                                                   held->device != looked.stamp->device ||
+                                                                   held->inode != looked.stamp->inode)
+            looked.stamp.reset();
+    }
+    files_.push_back(std::move(looked));
     *readOnly = ro;
     return schema;
 }
@@ -518,7 +542,9 @@ void Storage::begin(bool write)
 {
     if (depth_ == 0) {
         if (write)
-            readPagesAfresh();
+            lookAtFiles();
+        else // one that comes to write commits what no look went before
+            lookedAtCommits_.reset();
         connection_->exec(write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN DEFERRED"));
         ++epoch_;
     } else {
@@ -530,18 +556,75 @@ void Storage::begin(bool write)
         keepOrdersWritable();
 }
 
-void Storage::readPagesAfresh()
+std::optional<Storage::FileStamp> Storage::stampOf(const LookedAt& file)
+{
+    struct stat st {};
+    if ((file.held >= 0 ? ::fstat(file.held, &st) : ::stat(file.path.constData(), &st)) != 0)
+        return std::nullopt;
+    const auto nanoseconds = [](const timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return FileStamp{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), nanoseconds(st.st_mtim),
+                     nanoseconds(st.st_ctim)};
+}
+
+void Storage::lookAtFiles()
 {
     // The engine keeps the pages it read while the file's count of commits stays where it was. A copy of the
     // file put back since, and written on as often as the pages kept had seen, holds that count too: a write
-    // goes by the file itself, never by rows it held before.
-    sqlite3_db_release_memory(connection_->handle());
+    // goes by the file itself, never by rows it held before. A copy written into the file leaves it with
+    // other times of change than this connection last saw (one put at its name as a new file leaves the
+    // engine's file as it was, and the engine refuses writes to it): only then are its pages read afresh.
+    // Another station's commit moves the times too, and costs the pages of its file here as it does in the
+    // engine anyway. A file this station may only read it never writes.
+    for (LookedAt& file : files_) {
+        if (file.readOnly)
+            continue;
+        const std::optional<FileStamp> now = stampOf(file);
+        if (now && file.stamp && *now == *file.stamp)
+            continue;
+        file.ordersWritable = false;
+        forgetPages(file.schema);
+        // Pages a read still holds stay: the file is read afresh at the next write again.
+        if (sqlite3_txn_state(connection_->handle(), file.schema.toUtf8().constData()) == SQLITE_TXN_NONE)
+            file.stamp = now;
+        else
+            file.stamp.reset();
+    }
+    lookedAtCommits_ = connection_->commitsMade();
+}
+
+void Storage::forgetPages(const QString& schema)
+{
+    // The file's cache shrunk to nothing and let grow again: its unused pages go, those of the other files
+    // stay. Unlike the engine's reset of a file's cache, this leaves the file's version where it was: it says
+    // nothing of another station's commit.
+    const QString quoted = TableSql::quote(schema);
+    try {
+        connection_->exec(QStringLiteral("PRAGMA %1.cache_size=0").arg(quoted));
+        connection_->exec(
+            QStringLiteral("PRAGMA %1.cache_size=-%2").arg(quoted).arg(sqlite::Connection::kCacheKilobytes));
+    } catch (const sqlite::SqliteError&) {
+        // The file's schema could not be read: every unused page of the connection goes instead.
+        sqlite3_db_release_memory(connection_->handle());
+    }
+}
+
+void Storage::lookAfterCommit()
+{
+    // Only a commit that the look went just before: after any other, a file that changed under this station
+    // since it last looked would be taken as its own write. The next look then reads afresh what it changed.
+    const bool lookedBefore = lookedAtCommits_ && connection_->commitsMade() == *lookedAtCommits_ + 1;
+    lookedAtCommits_.reset();
+    if (!lookedBefore)
+        return;
+    for (LookedAt& file : files_)
+        if (!file.readOnly && file.stamp)
+            file.stamp = stampOf(file);
 }
 
 void Storage::beforeWrite()
 {
     if (!holdsTransaction())
-        readPagesAfresh();
+        lookAtFiles();
     keepOrdersWritable();
 }
 
@@ -555,10 +638,12 @@ void Storage::commit()
         // the transaction open for another try; no caller makes one, and an
         // open transaction would hide every later write from the disk and
         // lock the other stations out, so it is undone at once.
-        if (depth_ == 1)
+        if (depth_ == 1) {
             connection_->exec(QStringLiteral("COMMIT"));
-        else
+            lookAfterCommit();
+        } else {
             connection_->exec(QStringLiteral("RELEASE level%1").arg(depth_ - 1));
+        }
     } catch (const sqlite::SqliteError&) {
         abandon();
         throw;
@@ -597,6 +682,8 @@ void Storage::abandon() noexcept
     pending_.clear();
     // What was mended is undone with the rest.
     keptOrdersChecked_.clear();
+    for (LookedAt& file : files_)
+        file.ordersWritable = false;
     if (!connection_ || !connection_->inTransaction())
         return;
     try {

@@ -6,6 +6,7 @@
 #include "data/sqlite/Connection.h"
 #include "data/sqlite/Statement.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 
@@ -52,6 +53,9 @@ public:
 
     Storage() = default;
     ~Storage();
+    // The connection's engine and hooks hold on to this storage by its address.
+    Storage(const Storage&) = delete;
+    Storage& operator=(const Storage&) = delete;
 
     struct Table {
         TableSql sql;
@@ -116,11 +120,13 @@ public:
     bool keepOrder(const QString& schema, bool readOnly, const KeptOrderSql& kept);
     // Takes out of each file this connection may write every kept order whose triggers could not write it
     // any more (its table removed or made otherwise by hand), so that no write fails for it; the next sorted
-    // read makes it again. Asked of the files again only when their schema has changed, and once in a
-    // transaction, whose write lock keeps other stations from changing it meanwhile.
+    // read makes it again. A file is asked again only when it has changed under this station since (see
+    // lookAtFiles()) and its schema with it, and once in a transaction, whose write lock keeps other stations
+    // from changing it meanwhile.
     void keepOrdersWritable();
-    // Called before every record write: one outside a transaction reads the file afresh, as a transaction
-    // that writes does (see readPagesAfresh()), and finds the kept orders writable.
+    // Called before every record write: one outside a transaction reads afresh a file that was changed
+    // under this station, as a transaction that writes does (see lookAtFiles()), and finds the kept orders
+    // writable.
     void beforeWrite();
 
     // The database file attached as the schema, by its full name.
@@ -162,8 +168,39 @@ private:
     // Makes what the table lacks in the file: the table, its new columns, indexes and text index.
     void makeTable(Table& entry, const TableDef& storageTable, const QString& schema, bool readOnly);
     void openTextIndex(TableSql& sql, const QString& schema, bool readOnly);
-    void keepOrdersWritable(const QString& schema);
-    void readPagesAfresh();
+    // What the file system tells of a file, which any write into it changes.
+    struct FileStamp {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = -1;
+        qint64 modified = 0; // nanoseconds, as are the times of the inode's change
+        qint64 changed = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    // Each attached file as this connection last looked at it.
+    struct LookedAt {
+        QString schema;
+        QByteArray path;
+        bool readOnly = false;
+        // The file the engine opened, where it could be held (see attach()); closed with the storage.
+        int held = -1;
+        // None for a file that could not be looked at, or whose pages a read held when they were to go: it
+        // is read afresh at the next write again.
+        std::optional<FileStamp> stamp;
+        // Its kept orders were found writable, and the file has not changed under this station since.
+        bool ordersWritable = false;
+    };
+    static std::optional<FileStamp> stampOf(const LookedAt& file);
+    // Before a write: reads afresh each file changed since this connection last looked at it.
+    void lookAtFiles();
+    // Lets go of the pages the connection keeps of one file.
+    void forgetPages(const QString& schema);
+    // After this connection's own commit: the files as it left them, so that its own writes do not count as
+    // changes under it.
+    void lookAfterCommit();
+    // Found writable, a file's kept orders stay so while no other station changes it: this station's own
+    // changes of its schema only make tables, indexes and kept orders, and take out broken ones.
+    void keepOrdersWritable(LookedAt& file);
     // Whether the file of the schema holds every one of the tables, indexes and triggers named.
     bool holdsAll(const QString& qualifiedSchema, const QStringList& names);
 
@@ -209,6 +246,9 @@ private:
     // By schema, the schema version at which its kept orders were last found writable; and the transaction
     // in which they were.
     QHash<QString, qint64> keptOrdersChecked_;
+    std::vector<LookedAt> files_;
+    // The connection's count of commits at the last look, until the commit after it.
+    std::optional<quint64> lookedAtCommits_;
     long long keptOrdersEpoch_ = -1;
     // Writes of followed rows inside the transaction, with the depth they were made at: a savepoint
     // rolled back takes its own away, and the outermost commit makes them count.

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 struct sqlite3;
 
 namespace eira::data::sqlite {
@@ -62,11 +64,21 @@ public:
     // What the engine's hooks keep for the connection.
     struct Hooks;
 
+    // Called once a statement stepped outside a transaction has kept its writes, committing them on its
+    // own: the engine has no hook after a commit. A COMMIT is its caller's to follow.
+    void setCommittedAlone(std::function<void()> call) { committedAlone_ = std::move(call); }
+    void committedAlone() const
+    {
+        if (committedAlone_)
+            committedAlone_();
+    }
+
 private:
     void prepareFile(const QString& schema);
 
     sqlite3* db_ = nullptr;
     Hooks* hooks_ = nullptr;
+    std::function<void()> committedAlone_;
 };
 
 } // namespace eira::data::sqlite

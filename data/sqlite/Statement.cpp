@@ -187,8 +187,11 @@ bool Statement::step()
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW)
         return true;
-    if (rc == SQLITE_DONE)
+    if (rc == SQLITE_DONE) {
+        if (!sqlite3_stmt_readonly(stmt_) && sqlite3_get_autocommit(connection_.handle()))
+            connection_.committedAlone();
         return false;
+    }
     const int code = sqlite3_extended_errcode(connection_.handle());
     sqlite3_reset(stmt_);
     connection_.raise(code ? code : rc);

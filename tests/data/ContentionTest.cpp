@@ -60,6 +60,23 @@ protected:
 
     int boxes() const { return int(script.asked().size()); }
 
+    // A copy of a directory's data file, taken as a backup is, and put back in its place as the file's bytes.
+    static QString copyOf(const QString& directory) { return directory + QStringLiteral("/kopi.db"); }
+    static void takeCopy(const QString& directory)
+    {
+        QFile::remove(copyOf(directory));
+        ASSERT_TRUE(QFile::copy(Storage::databasePath(directory), copyOf(directory)));
+    }
+    static void putBack(const QString& directory)
+    {
+        QFile copy(copyOf(directory));
+        QFile file(Storage::databasePath(directory));
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly) && file.open(QIODevice::ReadWrite));
+        const QByteArray bytes = copy.readAll();
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        ASSERT_TRUE(file.resize(bytes.size()));
+    }
+
     // A statement run by the stock engine's connection, not the program's, with the program's collations and
     // functions.
     void otherStation(const char* statement)
@@ -713,22 +730,7 @@ TEST_F(ContentionTest, OnlyTheContextsOwnKeptWritesOfAFollowedRowAreTakenUp)
 // stored by hand or by a station) is still told as the reader's row deleted.
 TEST_F(ContentionTest, ACopyPutBackNeverLetsAVersionReadComeAgainWithOtherContent)
 {
-    const QString path = Storage::databasePath(dataset.dataDir());
-    const QString copyPath = dataset.dataDir() + QStringLiteral("/kopi.db");
     QString number;
-    // Taken as a backup is, and put back in its place as the file's bytes.
-    const auto takeCopy = [&] {
-        QFile::remove(copyPath);
-        ASSERT_TRUE(QFile::copy(path, copyPath));
-    };
-    const auto putBack = [&] {
-        QFile copy(copyPath);
-        QFile file(path);
-        ASSERT_TRUE(copy.open(QIODevice::ReadOnly) && file.open(QIODevice::ReadWrite));
-        const QByteArray bytes = copy.readAll();
-        ASSERT_EQ(file.write(bytes), bytes.size());
-        ASSERT_TRUE(file.resize(bytes.size()));
-    };
     const auto stationSaves = [&](const char* name) {
         auto b = makeLayer();
         ASSERT_TRUE(fetchBuilding(*b, number));
@@ -766,18 +768,18 @@ TEST_F(ContentionTest, ACopyPutBackNeverLetsAVersionReadComeAgainWithOtherConten
             SCOPED_TRACE(std::string(w.name) + ", " + m.name);
             number = QStringLiteral("K%1").arg(++n); // the newest row: one put in its place takes its row id
             add(Tables::Bygning, {{BYG::BYGNING_NR, number}, {BYG::BYGGNAVN, "Kopiert"}});
-            takeCopy();
+            takeCopy(dataset.dataDir());
             stationSaves("B1");
             ASSERT_TRUE(fetchBuilding(*layer, number));
             layer->record(Tables::Bygning).set(BYG::BYGGNAVN, "A stale edit");
             const bool sameRow = m.then == Then::WrittenOn || m.then == Then::LeftAsCopied;
             switch (m.then) {
             case Then::WrittenOn:
-                putBack();
+                putBack(dataset.dataDir());
                 stationSaves("B2 viktig");
                 break;
             case Then::LeftAsCopied:
-                putBack();
+                putBack(dataset.dataDir());
                 break;
             case Then::PlainRowInItsPlace:
                 otherStation(
@@ -814,7 +816,84 @@ TEST_F(ContentionTest, ACopyPutBackNeverLetsAVersionReadComeAgainWithOtherConten
             }
         }
     }
-    QFile::remove(copyPath);
+    QFile::remove(copyOf(dataset.dataDir()));
+}
+
+// A connection looks at each of its files on its own. A copy put back of either file, the data directory's or
+// the common one's, and written on by another station as often as this one had seen the file written, is read
+// afresh at this station's next write into it: the stale edit is refused and the row shown as stored. This
+// station's own write into the other file in between, after the file was changed under it and before the copy
+// was put back, hides nothing of the copy.
+TEST_F(ContentionTest, ACopyPutBackOfEitherOfAConnectionsFilesIsReadAfresh)
+{
+    struct Row {
+        TableRef table;
+        KeyRef key;
+        FieldRef number;
+        FieldRef text;
+    };
+    const Row building{Tables::Bygning, BYG::BYGNING_KEY1, BYG::BYGNING_NR, BYG::BYGGNAVN};
+    const Row address{Tables::Postadresser, P_A::POSTADRESSE_KEY1, P_A::POSTNUMMER, P_A::POSTSTED};
+    const struct {
+        const char* name;
+        QString directory;
+        Row row;   // in the file put back
+        Row other; // in the other file
+    } files[] = {
+        {"the data file", dataset.dataDir(), building, address},
+        {"the common file", dataset.commonDir(), address, building},
+    };
+    const struct {
+        const char* name;
+        std::function<Result(DataLayer&, TableRef)> write;
+    } writes[] = {
+        {"a change in a transaction", [](DataLayer& l, TableRef t) { return l.relation(t).update(); }},
+        {"a change on its own", [](DataLayer& l, TableRef t) { return l.file(t).update(); }},
+    };
+    const auto fetch = [](DataLayer& l, const Row& row, const QString& number) {
+        FileManager& fm = l.file(row.table);
+        fm.record().set(row.number, number);
+        return fm.fetch(row.key) == Result::Ok;
+    };
+    const auto stationSaves = [&](const Row& row, const QString& number, const char* text) {
+        auto b = makeLayer();
+        ASSERT_TRUE(fetch(*b, row, number));
+        b->record(row.table).set(row.text, text);
+        ASSERT_EQ(b->file(row.table).update(), Result::Ok) << messagesText().toStdString();
+    };
+    int n = 0;
+    for (const auto& w : writes) {
+        for (const auto& f : files) {
+            SCOPED_TRACE(std::string(w.name) + ", " + f.name);
+            const QString number = QString::number(1000 + ++n);
+            const QString otherNumber = QString::number(2000 + n);
+            add(f.row.table, {{f.row.number, number}, {f.row.text, "Kopiert"}});
+            add(f.other.table, {{f.other.number, otherNumber}, {f.other.text, "Annen fil"}});
+            takeCopy(f.directory);
+            stationSaves(f.row, number, "B1");
+            // This station's own write into the other file, with the file changed under it.
+            ASSERT_TRUE(fetch(*layer, f.other, otherNumber));
+            layer->record(f.other.table).set(f.other.text, "Egen");
+            ASSERT_EQ(w.write(*layer, f.other.table), Result::Ok) << messagesText().toStdString();
+            ASSERT_TRUE(fetch(*layer, f.row, number));
+            layer->record(f.row.table).set(f.row.text, "A stale edit");
+            putBack(f.directory);
+            stationSaves(f.row, number, "B2 viktig");
+
+            script.clear();
+            EXPECT_EQ(w.write(*layer, f.row.table), Result::Failed);
+            ASSERT_EQ(boxes(), 1) << messagesText().toStdString();
+            EXPECT_FALSE(script.last().text.startsWith(QStringLiteral("Posten er slettet")))
+                << script.last().text.toStdString();
+            auto reader = makeLayer();
+            ASSERT_TRUE(fetch(*reader, f.row, number));
+            EXPECT_EQ(reader->record(f.row.table).text(f.row.text), QStringLiteral("B2 viktig"))
+                << "nothing of the stale edit stored";
+            EXPECT_EQ(layer->record(f.row.table).text(f.row.text), QStringLiteral("B2 viktig"))
+                << "shown as stored";
+            QFile::remove(copyOf(f.directory));
+        }
+    }
 }
 
 // What a window that shows rows compares when the user comes back to it: the stamp of its tables moves with
